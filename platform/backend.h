@@ -1,0 +1,51 @@
+// backend.h — what a platform backend (SDL or headless) provides beneath platform.h and
+// display.h. The show never sees this interface; only the program's entry point picks one.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/surface.h"
+
+class PlatformBackend {
+ public:
+  virtual ~PlatformBackend() = default;
+
+  virtual uint32_t Now() = 0;
+  // Moves pending input into the message queue (PlatformPost).
+  virtual void Pump() = 0;
+  // Waits for input for at most ms (a virtual clock advances by ms instead).
+  virtual void Idle(uint32_t ms) = 0;
+
+  virtual bool RegisterClass(const char* name) { return name != nullptr; }
+  // Opens the demo window; false on failure.
+  virtual bool OpenWindow(const char* title, int clientWidth, int clientHeight) = 0;
+  virtual void CloseWindow() = 0;
+  virtual void ClientOrigin(int32_t* x, int32_t* y) { *x = 0, *y = 0; }
+
+  // Runs the start-up dialog until proc has destroyed it. The backend posts WM_ACTIVATEAPP
+  // and WM_COMMAND messages to proc and draws the check box from DialogGetCheck.
+  virtual void RunDialog(Window* dialog, WindowProc proc) = 0;
+
+  virtual void ShowError(const char* text, const char* caption) = 0;
+  virtual void SetCursorShown(bool shown) { (void)shown; }
+
+  // Display: entering and leaving 640x480 full screen, presenting a finished frame.
+  virtual bool EnterFullscreen(uint32_t width, uint32_t height) = 0;
+  virtual void LeaveFullscreen() = 0;
+  // True once after the display was taken away (focus lost in full screen).
+  virtual bool TakeDisplayLost() { return false; }
+  virtual void Present(const Surface& frame) = 0;
+  virtual bool Headless() const = 0;
+};
+
+// The active backend; the entry point installs one before anything else runs.
+void PlatformSetBackend(PlatformBackend* backend);
+PlatformBackend* PlatformGetBackend();
+
+// Appends a message to the queue (used by backends for input).
+void PlatformPost(const Message& message);
+// The demo window, once created (backends address input to it).
+Window* PlatformMainWindow();
+// Forgets all queued messages and windows (between runs in one process).
+void PlatformResetQueue();
