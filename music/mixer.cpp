@@ -1,0 +1,318 @@
+// mixer.cpp — the voice pool: engine commands, linear-interpolating mix with gain ramps and
+// exact loop handling, and the float-to-PCM conversion of a finished block.
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "music/song.h"
+#include "music/voice.h"
+
+int32_t MixRate = 44100;
+int32_t RampFrames = 128;
+float RampFramesReciprocal = 1.0f / 128.0f;
+
+Voice* VoicePool = nullptr;
+Voice MixList = {&MixList, &MixList, -1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0};
+
+void MixerSetRate(int32_t rate) {
+  MixRate = rate;
+  RampFrames = static_cast<int32_t>(static_cast<int64_t>(rate) * 128 / 44100);
+  // Below 345 Hz the ramp would last no frame at all; a one-frame ramp keeps the division defined.
+  if (RampFrames < 1) RampFrames = 1;
+  RampFramesReciprocal = 1.0f / static_cast<float>(RampFrames);
+}
+
+bool VoicePoolCreate() {
+  ListInit(&MixList);
+  VoicePool = new (std::nothrow) Voice[VoiceCount]();
+  if (!VoicePool) return false;
+  for (int i = 0; i < VoiceCount; ++i) {
+    VoicePool[i].index = i;
+    ListAppend(&VoicePool[i], &MixList);
+  }
+  return true;
+}
+
+void VoicePoolDestroy() {
+  ListInit(&MixList);
+  delete[] VoicePool;
+  VoicePool = nullptr;
+}
+
+Voice* VoiceGet(int32_t index) {
+  if (!VoicePool || index < 0 || index >= VoiceCount) return nullptr;
+  return &VoicePool[index];
+}
+
+static uint32_t LoopEnd(const Sample* sample) { return sample->loopStart + sample->loopLength; }
+
+int32_t VoiceStart(int32_t index, const Sample* sample) {
+  Voice* voice = VoiceGet(index);
+  if (!voice || !sample) return -1;
+  voice->sample = sample;
+  if (voice->startOffset >= LoopEnd(sample)) voice->startOffset = 0;
+  voice->positionInt = voice->startOffset;
+  voice->positionFrac = 0;
+  voice->startOffset = 0;
+  voice->direction = VoiceForward;
+  return index;
+}
+
+void VoiceStop(int32_t index) {
+  Voice* voice = VoiceGet(index);
+  if (!voice) return;
+  voice->positionInt = 0;
+  voice->positionFrac = 0;
+  voice->sample = nullptr;
+}
+
+void VoiceSetFrequency(int32_t index, int32_t frequency) {
+  Voice* voice = VoiceGet(index);
+  if (!voice || MixRate <= 0) return;
+  voice->frequency = frequency;
+  int64_t f = frequency;
+  if (f < 100) f = 100;
+  if (f > 705600) f = 705600;
+  voice->stepInt = static_cast<uint32_t>(f / MixRate);
+  voice->stepFrac = static_cast<uint32_t>((static_cast<uint64_t>(f % MixRate) << 32) / static_cast<uint64_t>(MixRate));
+}
+
+static void VoiceUpdateGains(Voice* voice) {
+  voice->leftGain = static_cast<uint8_t>((255 - voice->panning) * voice->volume / 255);
+  voice->rightGain = static_cast<uint8_t>(voice->panning * voice->volume / 255);
+}
+
+void VoiceSetVolume(int32_t index, int32_t volume) {
+  Voice* voice = VoiceGet(index);
+  if (!voice) return;
+  voice->volume = volume;
+  VoiceUpdateGains(voice);
+}
+
+void VoiceSetPanning(int32_t index, int32_t panning) {
+  Voice* voice = VoiceGet(index);
+  if (!voice) return;
+  voice->panning = panning;
+  VoiceUpdateGains(voice);
+}
+
+// ---- mixing
+
+namespace {
+
+constexpr float kFracScale = 1.0f / 2147483648.0f;  // 2^-31
+constexpr float kGainScale = 1.0f / 255.0f;
+constexpr uint64_t kOne = uint64_t{1} << 32;  // 1.0 in 32.32
+
+// The voice in hand. Kept static, as the routine only ever runs on the mixing thread.
+const int16_t* MixData;
+uint64_t MixPosition;
+uint64_t MixStep;
+
+inline float Interpolate(uint64_t position) {
+  uint32_t i = static_cast<uint32_t>(position >> 32);
+  uint32_t frac = static_cast<uint32_t>(position);
+  float f = static_cast<float>(static_cast<int32_t>(frac >> 1)) * kFracScale;
+  float a = MixData[i];
+  float b = MixData[static_cast<size_t>(i) + 1];
+  return a + f * (b - a);
+}
+
+// The fraction loses its lowest bit before every step, as the interpolation never used it.
+inline uint64_t Advance(uint64_t position, bool forward) {
+  position &= ~uint64_t{1};
+  return forward ? position + MixStep : position - MixStep;
+}
+
+// c frames at fixed gains, two per iteration.
+void RenderFixed(float* out, int32_t c, bool forward, float gl, float gr) {
+  uint64_t pos = MixPosition;
+  int32_t pairs = c >> 1;
+  for (int32_t k = 0; k < pairs; ++k) {
+    float s0 = Interpolate(pos);
+    pos = Advance(pos, forward);
+    float s1 = Interpolate(pos);
+    pos = Advance(pos, forward);
+    out[0] += s0 * gl;
+    out[1] += s0 * gr;
+    out[2] += s1 * gl;
+    out[3] += s1 * gr;
+    out += 4;
+  }
+  if (c & 1) {
+    float s = Interpolate(pos);
+    out[0] += s * gl;
+    out[1] += s * gr;
+    pos = Advance(pos, forward);
+  }
+  MixPosition = pos;
+}
+
+// c frames with gains that grow by their steps after every frame.
+void RenderRamp(float* out, int32_t c, bool forward, float* gl, float* gr, float stepL, float stepR) {
+  uint64_t pos = MixPosition;
+  float l = *gl, r = *gr;
+  for (int32_t k = 0; k < c; ++k) {
+    float s = Interpolate(pos);
+    out[0] += s * l;
+    out[1] += s * r;
+    out += 2;
+    l += stepL;
+    r += stepR;
+    pos = Advance(pos, forward);
+  }
+  *gl = l;
+  *gr = r;
+  MixPosition = pos;
+}
+
+uint8_t GainFromFloat(float g) {
+  long v = std::lrint(g * 255.0f);
+  if (v < 0) v = 0;
+  if (v > 255) v = 255;
+  return static_cast<uint8_t>(v);
+}
+
+// Reflects position p (32.32) at boundary b (whole samples): 2b - p - 2^-32. A reflection
+// that would fall below sample 0 stays at 0.
+uint64_t Mirror(uint64_t p, uint32_t b) {
+  uint64_t twice = static_cast<uint64_t>(b) << 33;
+  if (p + 1 > twice) return 0;
+  return twice - p - 1;
+}
+
+// Handles a voice that has reached its boundary; false when the voice stops.
+bool CrossBoundary(Voice* voice, const Sample* sample) {
+  uint32_t s = sample->loopStart;
+  uint32_t e = LoopEnd(sample);
+  uint32_t len = sample->loopLength;
+  if (sample->loopType == SampleLoopForward && len != 0) {
+    uint32_t ip = static_cast<uint32_t>(MixPosition >> 32);
+    if (ip >= e) ip -= ((ip - e) / len + 1) * len;
+    MixPosition = (static_cast<uint64_t>(ip) << 32) | static_cast<uint32_t>(MixPosition);
+    return true;
+  }
+  if (sample->loopType == SampleLoopPingPong && len != 0) {
+    uint64_t e64 = static_cast<uint64_t>(e) << 32, s64 = static_cast<uint64_t>(s) << 32;
+    if (voice->direction == VoiceForward) {
+      MixPosition = Mirror(MixPosition, e);
+      voice->direction = VoiceBackward;
+    } else {
+      MixPosition = Mirror(MixPosition, s);
+      voice->direction = VoiceForward;
+    }
+    // Usually one reflection; a loop shorter than the step may need more before the
+    // position lies inside it again.
+    for (int guard = 0; guard < 64; ++guard) {
+      if (voice->direction == VoiceBackward && MixPosition < s64) {
+        MixPosition = Mirror(MixPosition, s);
+        voice->direction = VoiceForward;
+      } else if (voice->direction == VoiceForward && MixPosition >= e64) {
+        MixPosition = Mirror(MixPosition, e);
+        voice->direction = VoiceBackward;
+      } else {
+        return true;
+      }
+    }
+    MixPosition = s64;  // a pathological loop: park at its start
+    voice->direction = VoiceForward;
+    return true;
+  }
+  voice->sample = nullptr;
+  MixPosition = 0;
+  return false;
+}
+
+void MixVoice(Voice* voice, float* out, int32_t frames) {
+  const Sample* sample = voice->sample;
+  MixData = sample->data;
+  MixPosition = (static_cast<uint64_t>(voice->positionInt) << 32) | voice->positionFrac;
+  MixStep = (static_cast<uint64_t>(voice->stepInt) << 32) | voice->stepFrac;
+  const uint64_t s24 = (static_cast<uint64_t>(voice->stepInt) << 24) | (voice->stepFrac >> 8);
+  int32_t remaining = frames;
+
+  while (remaining > 0) {
+    const bool forward = voice->direction != VoiceBackward;
+    // 1. Frames to the boundary: the loop end going forward, the loop start going back.
+    uint64_t d = forward ? (static_cast<uint64_t>(LoopEnd(sample)) << 32) - MixPosition
+                         : MixPosition - (static_cast<uint64_t>(sample->loopStart) << 32);
+    int32_t c = remaining;
+    bool reached = false;
+    if ((d >> 32) < (uint64_t{1} << 24) && (s24 != 0 || d == 0)) {
+      uint64_t need = d == 0 ? 0 : ((d >> 8) + s24 - 1) / s24;
+      // A forward loop a hair short of its end would otherwise never move on.
+      if (need == 0 && d != 0 && sample->loopType == SampleLoopForward) need = 1;
+      if (need <= static_cast<uint64_t>(remaining)) {
+        c = static_cast<int32_t>(need);
+        reached = true;
+      }
+    }
+
+    // 2. Ramp: carry on with the running one while the targets hold, else start afresh.
+    if (!(voice->rampFramesLeft != 0 && voice->leftGain == voice->rampTargetLeft &&
+          voice->rightGain == voice->rampTargetRight)) {
+      voice->rampTargetLeft = voice->leftGain;
+      voice->rampTargetRight = voice->rightGain;
+      voice->rampFramesLeft = 0;
+      voice->rampStepLeft = 0.0f;
+      voice->rampStepRight = 0.0f;
+      if (voice->leftGain != voice->currentLeft) {
+        voice->rampStepLeft = static_cast<float>(voice->leftGain - voice->currentLeft) * kGainScale * RampFramesReciprocal;
+        voice->rampFramesLeft = RampFrames;
+      }
+      if (voice->rightGain != voice->currentRight) {
+        voice->rampStepRight = static_cast<float>(voice->rightGain - voice->currentRight) * kGainScale * RampFramesReciprocal;
+        voice->rampFramesLeft = RampFrames;
+      }
+    }
+    const bool ramping = voice->rampFramesLeft != 0;
+    if (ramping && voice->rampFramesLeft < c) {
+      c = voice->rampFramesLeft;
+      reached = false;
+    }
+
+    // 3.-5. Render the sub-chunk.
+    if (ramping) {
+      if (c > 0) {
+        float gl = static_cast<float>(voice->currentLeft) * kGainScale;
+        float gr = static_cast<float>(voice->currentRight) * kGainScale;
+        RenderRamp(out, c, forward, &gl, &gr, voice->rampStepLeft, voice->rampStepRight);
+        voice->currentLeft = GainFromFloat(gl);
+        voice->currentRight = GainFromFloat(gr);
+        voice->rampFramesLeft -= c;
+      }
+    } else if (c > 0) {
+      RenderFixed(out, c, forward, static_cast<float>(voice->leftGain) * kGainScale,
+                  static_cast<float>(voice->rightGain) * kGainScale);
+    }
+    out += 2 * static_cast<size_t>(c);
+    remaining -= c;
+
+    // 6. Loop, reverse or stop at the boundary.
+    if (reached && !CrossBoundary(voice, sample)) break;
+  }
+  // 7.
+  voice->positionInt = static_cast<uint32_t>(MixPosition >> 32);
+  voice->positionFrac = static_cast<uint32_t>(MixPosition);
+}
+
+}  // namespace
+
+void MixVoices(float* buffer, Voice* list, int32_t frames) {
+  if (frames < 1 || !buffer || !list) return;
+  for (Voice* voice = list->next; voice != list; voice = voice->next) {
+    if (voice->sample) MixVoice(voice, buffer, frames);
+  }
+}
+
+void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
+  if (frames <= 0 || !destination || !source) return;
+  const int32_t n = frames * 2;
+  for (int32_t k = 0; k < n; ++k) {
+    float x = source[k];
+    // Clamping first and rounding after give the same result, and keep lrint in range.
+    if (!(x >= -32768.0f)) x = -32768.0f;  // NaN lands here too
+    if (x > 32767.0f) x = 32767.0f;
+    destination[k] = static_cast<int16_t>(std::lrint(x));
+  }
+}

@@ -1,0 +1,47 @@
+// wave.h — the wave output device: 16-bit stereo at a chosen rate, one buffer played in an
+// endless loop, and the number of bytes played so far. Two devices: SDL audio and a null
+// device whose play count follows the clock (and which can capture what it plays into a WAV).
+#pragma once
+#include <cstdint>
+
+class WaveDevice {
+ public:
+  virtual ~WaveDevice() = default;
+  // Opens the device for 16-bit signed stereo at rate frames per second; false on failure.
+  virtual bool Open(int rate) = 0;
+  // Starts playing buffer (bytes long, a whole number of 4-byte frames) in an endless loop.
+  // The device reads the buffer while it plays; the caller keeps it alive until Stop.
+  virtual void PlayLoop(const int16_t* buffer, uint32_t bytes) = 0;
+  // Bytes played since PlayLoop started.
+  virtual uint64_t BytesPlayed() = 0;
+  // Stops playback; the buffer is no longer read afterwards.
+  virtual void Stop() = 0;
+  virtual void Close() = 0;
+};
+
+// Which device the next WaveOpen uses. The program chooses before SoundInit; without a
+// choice it is the null device. WaveUseSdlDevice exists only where the SDL backend is linked.
+void WaveUseNullDevice();
+void WaveUseSdlDevice();
+void WaveUseDevice(WaveDevice* device);  // any other device (tests); null restores the null device
+
+// The device in use, as the sound layer drives it.
+bool WaveOpen(int rate);  // also fails for rates outside 1000..384000 and when told to fail
+void WavePlayLoop(const int16_t* buffer, uint32_t bytes);
+uint64_t WaveBytesPlayed();
+void WaveStop();
+void WaveClose();
+
+// Makes every WaveOpen fail until called again with false (tests of the failure paths).
+void WaveSetOpenFails(bool fails);
+
+// Null device: its clock (TimeGetTime by default; tests and exports may give their own
+// millisecond clock), and an optional capture of everything it plays into a WAV file,
+// written from the moment PlayLoop starts until WaveClose. Both take effect at the next open.
+using WaveClock = uint32_t (*)();
+void WaveNullSetClock(WaveClock clock);
+void WaveNullCaptureTo(const char* wavPath);  // null or "" for none
+
+// Asks for the highest scheduling priority for the calling thread (the mixing thread);
+// refusal is ignored.
+void ThreadSetTimeCritical();
