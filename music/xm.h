@@ -15,7 +15,7 @@ void XmSetLoadError(const char* reason);
 void XmTick(Song* song);
 void XmRowStart(Song* song);
 void XmTickEffects(Song* song);
-// Stores bpm and sets samples per tick from MixRate (a BPM of 0 is taken as 1... see xm_engine.cpp).
+// Stores bpm and sets samples per tick from MixRate (at least one frame per tick).
 void SongSetBpm(Song* song, int bpm);
 
 // Engine steps shared with the effects.
@@ -26,10 +26,21 @@ int AmigaPeriod(int note, int finetune);
 // The period of a 0-based real note with a finetune in the song's frequency mode.
 int SongNotePeriod(const Song* song, int realNote, int finetune);
 
-// Effects, on the first tick of a row and on the later ticks.
+// What a channel had before its row was read (a delayed note puts it back), and what the row's
+// effects share across channels.
+struct ChannelRowSave {
+  int32_t volume;
+  int32_t period;
+  int32_t panning;
+};
+struct XmRow {
+  bool jumped;  // a position jump in this row: a later pattern break keeps its order
+};
+
+// Effects and the volume column, on the first tick of a row and on the later ticks.
 void ChannelVolumeColumn(Channel* channel, uint8_t volume);
-void ChannelVolumeColumnLater(Channel* channel, uint8_t volume, Song* song);
-void ChannelEffectFirstTick(Song* song, int channelIndex, const PatternCell& cell, Instrument* instrument,
-                            Sample* sample);
-void ChannelEffectLaterTick(Song* song, int channelIndex, const PatternCell& cell, Instrument* instrument,
+void ChannelVolumeColumnLater(Channel* channel, uint8_t volume);
+void ChannelEffectFirstTick(Song* song, Channel* channel, const PatternCell& cell, Instrument* instrument,
+                            Sample* sample, const ChannelRowSave& saved, XmRow* row);
+void ChannelEffectLaterTick(Song* song, Channel* channel, const PatternCell& cell, Instrument* instrument,
                             Sample* sample);

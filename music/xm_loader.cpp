@@ -1,0 +1,397 @@
+// xm_loader.cpp — reads an XM file through the file layer into patterns, instruments and 16-bit samples.
+//
+// Values a damaged or unusual file can carry are brought into the ranges the engine and the mixer
+// index with, the way a tracker would play them, or the file is refused with a reason that
+// XmLoadError() returns. Nothing the file says can make the player index outside its records.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "music/xm.h"
+
+Sample EmptySample{};
+Instrument EmptyInstrument{};
+
+namespace {
+
+thread_local const char* LoadError = "";
+
+constexpr int MaxChannels = 256;     // one voice per channel
+constexpr int MaxPatterns = 256;     // the order table holds bytes
+constexpr int MaxRows = 256;         // FastTracker's own limit
+constexpr int MaxInstruments = 128;  // a cell names 1..128
+constexpr int EmptyPatternRows = 64;
+// Sample data given by a hook is not bounded by the file, so its size is.
+constexpr uint32_t MaxHookedSampleLength = 1u << 26;
+
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// Reads through the file layer, zero-filling what the file does not give and remembering a short
+// read. The host's read routine returns the number of bytes it read, as fread does.
+struct Reader {
+  SoundFile* file;
+  bool shortRead = false;
+
+  void Read(void* buffer, int size) {
+    std::memset(buffer, 0, size_t(size));
+    const int got = SoundFileRead(buffer, size, file);
+    if (got < size) shortRead = true;
+  }
+  // Reads size bytes into buffer in pieces (sizes beyond an int); returns the bytes the file gave.
+  uint64_t ReadLong(uint8_t* buffer, uint64_t size) {
+    uint64_t done = 0;
+    while (done < size) {
+      const int piece = int(std::min<uint64_t>(size - done, 1u << 20));
+      const int got = SoundFileRead(buffer + done, piece, file);
+      if (got <= 0) {
+        shortRead = true;
+        break;
+      }
+      done += uint64_t(std::min(got, piece));
+      if (got < piece) {
+        shortRead = true;
+        break;
+      }
+    }
+    return done;
+  }
+  int Tell() { return SoundFileTell(file); }
+  // Seeks to an absolute position; positions beyond what the layer can address count as a short file.
+  void SeekTo(int64_t position) {
+    if (position < 0 || position > INT32_MAX) {
+      shortRead = true;
+      return;
+    }
+    SoundFileSeek(file, int(position), 0);
+  }
+  void Skip(uint64_t bytes) {
+    while (bytes > 0) {
+      const int piece = int(std::min<uint64_t>(bytes, 1u << 30));
+      SoundFileSeek(file, piece, 1);
+      bytes -= uint64_t(piece);
+    }
+  }
+};
+
+bool Fail(const char* reason) {
+  LoadError = reason;
+  return false;
+}
+
+template <class T>
+T* AllocZeroed(size_t count) {
+  return new (std::nothrow) T[count]();
+}
+
+// Reads one pattern's packed cells; exactly rows x channels of them, as FastTracker writes them.
+void UnpackCells(Reader& in, PatternCell* cells, size_t count) {
+  for (size_t k = 0; k < count && !in.shortRead; ++k) {
+    PatternCell& cell = cells[k];
+    uint8_t b;
+    in.Read(&b, 1);
+    uint8_t fields[5] = {0, 0, 0, 0, 0};
+    if (b & 0x80) {
+      for (int f = 0; f < 5; ++f)
+        if (b & (1 << f)) in.Read(&fields[f], 1);
+    } else {
+      fields[0] = b;
+      in.Read(&fields[1], 4);
+    }
+    cell.note = fields[0];
+    cell.instrument = fields[1];
+    cell.volume = fields[2];
+    cell.effect = fields[3];
+    cell.param = fields[4];
+    if (cell.note == 97) cell.note = 255;            // key off
+    else if (cell.note > 97 && cell.note != 255) cell.note = 0;  // no such note: an empty note column
+    if (cell.instrument > 128) cell.instrument = 0;
+  }
+}
+
+// Brings an envelope into the shape the engine walks: at most 12 points, values 0..64, ticks that
+// never go backwards, sustain and loop points that exist. A broken sustain or loop is dropped.
+void SanitiseEnvelope(EnvelopePoint* points, uint8_t& count, uint8_t& sustain, uint8_t& loopStart,
+                      uint8_t& loopEnd, uint8_t& type) {
+  if (count > EnvelopeMaxPoints) count = EnvelopeMaxPoints;
+  for (int i = 0; i < EnvelopeMaxPoints; ++i) {
+    if (points[i].y > 64) points[i].y = 64;
+    if (i > 0 && i < count && points[i].x < points[i - 1].x) points[i].x = points[i - 1].x;
+  }
+  if (count < 2) type = 0;  // fewer than two points cannot shape anything
+  if (sustain >= count) type &= uint8_t(~EnvelopeSustain);
+  if (loopStart >= count || loopEnd >= count || loopStart > loopEnd) type &= uint8_t(~EnvelopeLoop);
+}
+
+// Puts a sample's loop inside the sample: a loop reaching past the end plays up to the end, one
+// starting past it (or left empty) makes the sample unlooped.
+void FitLoop(Sample* sample) {
+  if (sample->loopStart >= sample->length) sample->loopLength = 0;
+  else if (uint64_t(sample->loopStart) + sample->loopLength > sample->length)
+    sample->loopLength = sample->length - sample->loopStart;
+  if (sample->loopLength == 0) {
+    sample->loopStart = 0;
+    sample->loopLength = sample->length;
+    sample->loopType = SampleLoopNone;
+  }
+}
+
+// Reads one sample's data (after its header), turns it into 16-bit values and writes the guard
+// value. Returns false when the file ended inside the data: the sample then keeps the whole values
+// that were there.
+bool LoadSampleData(Reader& in, Song* song, Sample* sample, uint64_t fileBytes, int instrumentIndex,
+                    int sampleIndex) {
+  std::vector<uint8_t> bytes;
+  bool complete = true;
+  if (song->sampleDataHook) {
+    bytes.assign(size_t(sample->length) * 2 + 16, 0);
+    song->sampleDataHook(bytes.data(), uint32_t(fileBytes), sample->bits, instrumentIndex, sampleIndex);
+    in.Skip(fileBytes);
+  } else {
+    // Read in pieces into a growing buffer, so a header that claims more than the file holds
+    // costs no more memory than the file itself.
+    uint64_t got = 0;
+    while (got < fileBytes) {
+      const uint64_t piece = std::min<uint64_t>(fileBytes - got, 1u << 20);
+      bytes.resize(size_t(got + piece));
+      const uint64_t read = in.ReadLong(bytes.data() + got, piece);
+      got += read;
+      if (read < piece) break;
+    }
+    bytes.resize(size_t(got));
+    if (got < fileBytes) {
+      complete = false;
+      const uint64_t values = sample->bits == 16 ? got / 2 : got;
+      if (values < sample->length) sample->length = uint32_t(values);
+      FitLoop(sample);
+    }
+    bytes.resize(size_t(sample->length) * 2 + 16, 0);
+  }
+  const uint32_t length = sample->length;
+  if (length == 0) return complete;
+  sample->data = AllocZeroed<int16_t>(size_t(length) + 8);
+  if (!sample->data) return Fail("out of memory for sample data");
+  int16_t* data = sample->data;
+  if (sample->bits == 8) {
+    for (uint32_t k = 0; k < length; ++k) data[k] = int16_t(uint16_t(bytes[k] << 8));
+    sample->bits = 16;
+  } else {
+    for (uint32_t k = 0; k < length; ++k) data[k] = int16_t(U16(&bytes[2 * size_t(k)]));
+  }
+  if (!song->sampleDataHook) {
+    uint16_t sum = 0;
+    for (uint32_t k = 0; k < length; ++k) {
+      sum = uint16_t(sum + uint16_t(data[k]));
+      data[k] = int16_t(sum);
+    }
+  }
+  // The mixer interpolates toward data[E] from the last value before the loop end: a forward loop
+  // toward its first value, a ping-pong loop toward its last.
+  const uint32_t end = sample->loopStart + sample->loopLength;
+  data[end] = sample->loopType == SampleLoopPingPong ? data[end - 1] : data[sample->loopStart];
+  return complete;
+}
+
+}  // namespace
+
+const char* XmLoadError() { return LoadError; }
+void XmSetLoadError(const char* reason) { LoadError = reason ? reason : ""; }
+
+bool XmLoad(Song* song, SoundFile* file) {
+  LoadError = "";
+  if (!song || !file) return Fail("no file");
+  Reader in{file};
+
+  uint8_t signature[17];
+  in.SeekTo(0);
+  in.Read(signature, 17);
+  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return Fail("not an XM file");
+
+  song->tickRoutine = XmTick;
+  song->initialGlobalVolume = 64;
+
+  uint8_t header[276];
+  in.SeekTo(60);
+  in.Read(header, 276);
+  if (in.shortRead) return Fail("truncated file (header)");
+  const uint32_t headerSize = U32(header);
+  int songLength = int16_t(U16(header + 4));
+  int restart = int16_t(U16(header + 6));
+  const int channels = int16_t(U16(header + 8));
+  const int filePatterns = U16(header + 10);
+  int instruments = int16_t(U16(header + 12));
+  song->flags = U16(header + 14);
+  song->defaultSpeed = int16_t(U16(header + 16));
+  int bpm = int16_t(U16(header + 18));
+  std::memcpy(song->orderTable, header + 20, 256);
+
+  if (channels < 1) return Fail("no channels");
+  if (channels > MaxChannels) return Fail("too many channels (more than 256)");
+  if (filePatterns > MaxPatterns) return Fail("too many patterns (more than 256)");
+  if (instruments > MaxInstruments) return Fail("too many instruments (more than 128)");
+  if (instruments < 0) instruments = 0;
+  // The order table has 256 entries and an empty song still plays its first order.
+  songLength = std::clamp(songLength, 1, 256);
+  if (restart < 0 || restart >= songLength) restart = 0;
+  // Tempo 0 has no tick length; FastTracker's default stands in for it.
+  if (bpm < 1) bpm = 125;
+  if (bpm > 255) bpm = 255;
+  song->songLength = int16_t(songLength);
+  song->restartPosition = int16_t(restart);
+  song->channelCount = int16_t(channels);
+  song->instrumentCount = int16_t(instruments);
+  song->defaultBpm = int16_t(bpm);
+
+  int referenced = 0;
+  for (int o = 0; o < songLength; ++o)
+    if (song->orderTable[o] >= referenced) referenced = song->orderTable[o] + 1;
+  song->referencedPatternCount = referenced;
+  song->patternRecordCount = std::max(filePatterns, referenced);
+  song->patterns = AllocZeroed<Pattern>(size_t(song->patternRecordCount));
+  if (!song->patterns) return Fail("out of memory");
+
+  in.SeekTo(60 + int64_t(headerSize));
+  for (int p = 0; p < filePatterns; ++p) {
+    uint8_t ph[9];
+    const int start = in.Tell();
+    in.Read(ph, 9);
+    if (in.shortRead) return Fail("truncated file (pattern header)");
+    const uint32_t phLength = U32(ph);
+    int rows = U16(ph + 5);
+    const int packed = U16(ph + 7);
+    if (rows > MaxRows) return Fail("pattern with more than 256 rows");
+    // A longer pattern header than ours carries fields we do not know; skip them.
+    if (phLength > 9) in.SeekTo(int64_t(start) + phLength);
+    Pattern& pattern = song->patterns[p];
+    const bool empty = rows == 0;
+    if (empty) rows = EmptyPatternRows;  // a pattern needs rows to play; 0 rows plays as an empty one
+    pattern.rowCount = rows;
+    pattern.cells = AllocZeroed<PatternCell>(size_t(rows) * size_t(channels));
+    if (!pattern.cells) return Fail("out of memory");
+    if (packed != 0 && !empty) UnpackCells(in, pattern.cells, size_t(rows) * size_t(channels));
+    if (in.shortRead) return Fail("truncated file (pattern data)");
+  }
+  for (int p = filePatterns; p < referenced; ++p) {
+    song->patterns[p].rowCount = EmptyPatternRows;
+    song->patterns[p].cells = AllocZeroed<PatternCell>(size_t(EmptyPatternRows) * size_t(channels));
+    if (!song->patterns[p].cells) return Fail("out of memory");
+  }
+
+  if (instruments == 0) return true;
+  song->instruments = AllocZeroed<Instrument>(size_t(instruments));
+  if (!song->instruments) return Fail("out of memory");
+  for (int i = 0; i < instruments; ++i)
+    for (Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
+
+  for (int i = 0; i < instruments; ++i) {
+    Instrument& ins = song->instruments[i];
+    uint8_t ih[29];
+    const int64_t position = in.Tell();
+    in.Read(ih, 29);
+    if (in.shortRead) return Fail("truncated file (instrument header)");
+    const int64_t next = position + U32(ih);
+    const int sampleCount = U16(ih + 27);
+    if (sampleCount > InstrumentMaxSamples) return Fail("too many samples in an instrument (more than 16)");
+    if (sampleCount == 0) {
+      in.SeekTo(next);
+      continue;
+    }
+    uint8_t body[212];
+    in.Read(body, 212);
+    if (in.shortRead) return Fail("truncated file (instrument header)");
+    const uint32_t sampleHeaderSize = U32(body);
+    std::memcpy(ins.noteMap, body + 4, 96);
+    for (int k = 0; k < EnvelopeMaxPoints; ++k) {
+      ins.volumeEnvelope[k] = {U16(body + 100 + 4 * k), U16(body + 102 + 4 * k)};
+      ins.panningEnvelope[k] = {U16(body + 148 + 4 * k), U16(body + 150 + 4 * k)};
+    }
+    const uint8_t* f = body + 196;
+    ins.volumePointCount = f[0];
+    ins.panningPointCount = f[1];
+    ins.volumeSustain = f[2];
+    ins.volumeLoopStart = f[3];
+    ins.volumeLoopEnd = f[4];
+    ins.panningSustain = f[5];
+    ins.panningLoopStart = f[6];
+    ins.panningLoopEnd = f[7];
+    ins.volumeType = f[8];
+    ins.panningType = f[9];
+    ins.vibratoType = f[10];
+    ins.vibratoSweep = f[11];
+    ins.vibratoDepth = f[12];
+    ins.vibratoRate = f[13];
+    ins.fadeout = uint16_t(U16(f + 14) * 2);
+    SanitiseEnvelope(ins.volumeEnvelope, ins.volumePointCount, ins.volumeSustain, ins.volumeLoopStart,
+                     ins.volumeLoopEnd, ins.volumeType);
+    SanitiseEnvelope(ins.panningEnvelope, ins.panningPointCount, ins.panningSustain, ins.panningLoopStart,
+                     ins.panningLoopEnd, ins.panningType);
+    if (ins.vibratoType > 3) ins.vibratoType = 0;
+    in.SeekTo(next);
+
+    // Sample headers are 40 bytes; a file that says more keeps extra fields we skip.
+    const uint32_t stride = std::max<uint32_t>(sampleHeaderSize, 40);
+    uint64_t fileBytes[InstrumentMaxSamples] = {};
+    for (int s = 0; s < sampleCount; ++s) {
+      uint8_t sh[40];
+      const int64_t sampleHeaderAt = in.Tell();
+      in.Read(sh, 40);
+      if (in.shortRead) return Fail("truncated file (sample header)");
+      if (stride > 40) in.SeekTo(sampleHeaderAt + stride);
+      Sample* sample = new (std::nothrow) Sample{};
+      if (!sample) return Fail("out of memory");
+      ins.samples[s] = sample;
+      ins.sampleCount = s + 1;  // what SongFree releases if a later step fails
+      uint32_t length = U32(sh);
+      uint32_t loopStart = U32(sh + 4);
+      uint32_t loopLength = U32(sh + 8);
+      sample->volume = std::min<uint8_t>(sh[12], 64);
+      sample->finetune = int8_t(sh[13]);
+      sample->loopType = SampleLoopNone;
+      sample->bits = 8;
+      const uint8_t type = sh[14];
+      if (type & 1) sample->loopType = SampleLoopForward;
+      if (type & 2) sample->loopType = SampleLoopPingPong;
+      if (type & 16) sample->bits = 16;
+      fileBytes[s] = length;  // an odd last byte of 16-bit data still belongs to this sample
+      if (sample->loopType == SampleLoopNone) {
+        loopStart = 0;
+        loopLength = length;
+      }
+      if (sample->bits == 16) {
+        length /= 2;
+        loopStart /= 2;
+        loopLength /= 2;
+      }
+      sample->length = length;
+      sample->loopStart = loopStart;
+      sample->loopLength = loopLength;
+      FitLoop(sample);
+      sample->panning = sh[15];
+      sample->relativeNote = int8_t(sh[16]);
+    }
+
+    for (int s = 0; s < sampleCount; ++s) {
+      Sample* sample = ins.samples[s];
+      if (sample->length == 0) {
+        in.Skip(fileBytes[s]);
+        continue;
+      }
+      if (song->sampleDataHook && sample->length > MaxHookedSampleLength)
+        return Fail("sample too long (more than 64M values)");
+      if (!LoadSampleData(in, song, sample, fileBytes[s], i, s)) {
+        if (LoadError[0] != '\0') return false;
+        for (int rest = s + 1; rest < sampleCount; ++rest) {
+          Sample* unread = ins.samples[rest];
+          unread->length = unread->loopStart = unread->loopLength = 0;
+          unread->loopType = SampleLoopNone;
+        }
+        // The file ends inside this sample: keep what was there, as trackers do with a cut-off
+        // last sample. Later samples and instruments stay empty.
+        return true;
+      }
+    }
+  }
+  return true;
+}
