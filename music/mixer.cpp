@@ -102,7 +102,6 @@ namespace {
 
 constexpr float kFracScale = 1.0f / 2147483648.0f;  // 2^-31
 constexpr float kGainScale = 1.0f / 255.0f;
-constexpr uint64_t kOne = uint64_t{1} << 32;  // 1.0 in 32.32
 
 // The voice in hand. Kept static, as the routine only ever runs on the mixing thread.
 const int16_t* MixData;
@@ -173,12 +172,12 @@ uint8_t GainFromFloat(float g) {
   return static_cast<uint8_t>(v);
 }
 
-// Reflects position p (32.32) at boundary b (whole samples): 2b - p - 2^-32. A reflection
-// that would fall below sample 0 stays at 0.
-uint64_t Mirror(uint64_t p, uint32_t b) {
-  uint64_t twice = static_cast<uint64_t>(b) << 33;
-  if (p + 1 > twice) return 0;
-  return twice - p - 1;
+// Reflects position p (32.32) at boundary b (whole samples): 2b - p - 2^-32. Positions are
+// compared as signed values, so a step back past sample 0 reads as the small negative
+// overshoot it is; a reflection that would itself fall below 0 stays at 0.
+int64_t Mirror(uint64_t p, uint32_t b) {
+  const int64_t r = static_cast<int64_t>((static_cast<uint64_t>(b) << 33) - p - 1);
+  return r < 0 ? 0 : r;
 }
 
 // Handles a voice that has reached its boundary; false when the voice stops.
@@ -193,28 +192,30 @@ bool CrossBoundary(Voice* voice, const Sample* sample) {
     return true;
   }
   if (sample->loopType == SampleLoopPingPong && len != 0) {
-    uint64_t e64 = static_cast<uint64_t>(e) << 32, s64 = static_cast<uint64_t>(s) << 32;
+    const int64_t s64 = static_cast<int64_t>(uint64_t{s} << 32), e64 = static_cast<int64_t>(uint64_t{e} << 32);
+    int64_t p;
     if (voice->direction == VoiceForward) {
-      MixPosition = Mirror(MixPosition, e);
+      p = Mirror(MixPosition, e);
       voice->direction = VoiceBackward;
     } else {
-      MixPosition = Mirror(MixPosition, s);
+      p = Mirror(MixPosition, s);
       voice->direction = VoiceForward;
     }
     // Usually one reflection; a loop shorter than the step may need more before the
     // position lies inside it again.
     for (int guard = 0; guard < 64; ++guard) {
-      if (voice->direction == VoiceBackward && MixPosition < s64) {
-        MixPosition = Mirror(MixPosition, s);
+      if (voice->direction == VoiceBackward && p < s64) {
+        p = Mirror(static_cast<uint64_t>(p), s);
         voice->direction = VoiceForward;
-      } else if (voice->direction == VoiceForward && MixPosition >= e64) {
-        MixPosition = Mirror(MixPosition, e);
+      } else if (voice->direction == VoiceForward && p >= e64) {
+        p = Mirror(static_cast<uint64_t>(p), e);
         voice->direction = VoiceBackward;
       } else {
+        MixPosition = static_cast<uint64_t>(p);
         return true;
       }
     }
-    MixPosition = s64;  // a pathological loop: park at its start
+    MixPosition = uint64_t{s} << 32;  // a pathological loop: park at its start
     voice->direction = VoiceForward;
     return true;
   }

@@ -1,0 +1,302 @@
+// test_music_mixer.cpp — the voice mixer: pitch steps, gains, loops, ramps and PCM conversion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "music/song.h"
+#include "music/voice.h"
+
+namespace {
+
+// A pool at a chosen rate, torn down after each test.
+class Mixer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MixerSetRate(44100);
+    ASSERT_TRUE(VoicePoolCreate());
+  }
+  void TearDown() override { VoicePoolDestroy(); }
+
+  // A sample whose data[k] = values[k], with the loader's guard value after the loop end.
+  Sample MakeSample(std::vector<int16_t> values, uint8_t loopType, uint32_t loopStart, uint32_t loopLength) {
+    const uint32_t length = uint32_t(values.size());
+    data_.push_back(std::vector<int16_t>(length + 8, 0));
+    std::vector<int16_t>& d = data_.back();
+    std::copy(values.begin(), values.end(), d.begin());
+    if (loopType == SampleLoopNone) loopStart = 0, loopLength = length;
+    const uint32_t end = loopStart + loopLength;
+    if (length) d[end] = loopType == SampleLoopPingPong ? d[end - 1] : d[loopStart];
+    Sample s{};
+    s.data = length ? d.data() : nullptr;
+    s.length = length;
+    s.loopStart = loopStart;
+    s.loopLength = loopLength;
+    s.loopType = loopType;
+    s.bits = 16;
+    return s;
+  }
+
+  // Starts voice 0 on sample at full gain on both sides with no ramp pending, so each
+  // output frame is the interpolated sample value itself.
+  Voice* StartPlain(const Sample* sample, int32_t frequency) {
+    EXPECT_EQ(VoiceStart(0, sample), 0);
+    VoiceSetFrequency(0, frequency);
+    Voice* v = VoiceGet(0);
+    v->leftGain = v->rightGain = v->currentLeft = v->currentRight = 255;
+    v->rampTargetLeft = v->rampTargetRight = 255;
+    v->rampFramesLeft = 0;
+    return v;
+  }
+
+  std::vector<float> Mix(int frames) {
+    std::vector<float> out(size_t(frames) * 2, 0.0f);
+    MixVoices(out.data(), &MixList, frames);
+    return out;
+  }
+
+  std::vector<std::vector<int16_t>> data_;
+};
+
+TEST_F(Mixer, FrequencyBecomesA32_32StepClampedTo100And705600) {
+  struct Case {
+    int rate;
+    int32_t frequency;
+    uint32_t stepInt, stepFrac;
+  };
+  const Case cases[] = {
+      {44100, 8363, 0, 814485521u},
+      {44100, 44100, 1, 0},
+      {44100, 50, 0, uint32_t((uint64_t{100} << 32) / 44100)},    // below 100 plays as 100
+      {44100, 1000000, 16, 0},                                      // above 705600 plays as 705600
+      {22050, 705600, 32, 0},
+      {22050, 33075, 1, 0x80000000u},
+  };
+  for (const Case& c : cases) {
+    MixerSetRate(c.rate);
+    VoiceSetFrequency(3, c.frequency);
+    const Voice* v = VoiceGet(3);
+    EXPECT_EQ(v->frequency, c.frequency);
+    EXPECT_EQ(v->stepInt, c.stepInt) << c.frequency << " Hz at " << c.rate;
+    EXPECT_EQ(v->stepFrac, c.stepFrac) << c.frequency << " Hz at " << c.rate;
+  }
+}
+
+TEST_F(Mixer, RampLengthFollowsTheRate) {
+  EXPECT_EQ(RampFrames, 128);
+  MixerSetRate(22050);
+  EXPECT_EQ(RampFrames, 64);
+  EXPECT_FLOAT_EQ(RampFramesReciprocal, 1.0f / 64);
+}
+
+TEST_F(Mixer, PanningAndVolumeGiveLinearGains) {
+  struct Case {
+    int32_t volume, panning;
+    uint8_t left, right;
+  };
+  const Case cases[] = {
+      {127, 0, 127, 0}, {127, 256, 0, 127},  // the negative product truncates to 0
+      {127, 128, 63, 63}, {64, 255, 0, 64}, {0, 100, 0, 0},
+  };
+  for (const Case& c : cases) {
+    VoiceSetPanning(7, c.panning);
+    VoiceSetVolume(7, c.volume);
+    EXPECT_EQ(VoiceGet(7)->leftGain, c.left) << c.volume << "/" << c.panning;
+    EXPECT_EQ(VoiceGet(7)->rightGain, c.right) << c.volume << "/" << c.panning;
+  }
+}
+
+TEST_F(Mixer, CommandsWithoutPoolOrSampleAreRefused) {
+  Sample s = MakeSample({1, 2, 3, 4}, SampleLoopNone, 0, 0);
+  EXPECT_EQ(VoiceStart(0, nullptr), -1);
+  EXPECT_EQ(VoiceStart(VoiceCount, &s), -1);
+  VoicePoolDestroy();
+  EXPECT_EQ(VoiceStart(0, &s), -1);
+  VoiceSetVolume(0, 64);  // must not touch freed memory
+  VoiceStop(0);
+  EXPECT_EQ(VoiceGet(0), nullptr);
+  ASSERT_TRUE(VoicePoolCreate());
+}
+
+TEST_F(Mixer, StartOffsetIsTakenOnceAndDroppedBeyondTheLoopEnd) {
+  Sample s = MakeSample(std::vector<int16_t>(100, 0), SampleLoopForward, 10, 50);
+  Voice* v = VoiceGet(0);
+  v->startOffset = 40;
+  VoiceStart(0, &s);
+  EXPECT_EQ(v->positionInt, 40u);
+  EXPECT_EQ(v->startOffset, 0u);
+  v->startOffset = 60;  // at the loop end
+  VoiceStart(0, &s);
+  EXPECT_EQ(v->positionInt, 0u);
+}
+
+std::vector<float> Left(const std::vector<float>& out) {
+  std::vector<float> l;
+  for (size_t k = 0; k < out.size(); k += 2) l.push_back(out[k]);
+  return l;
+}
+
+void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, float tolerance) {
+  ASSERT_GE(got.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], tolerance) << "frame " << k;
+}
+
+TEST_F(Mixer, LoopsWrapAndMirrorAtTheExactFrame) {
+  struct Case {
+    const char* name;
+    uint8_t loopType;
+    int32_t frequency;  // 44100 is one sample per frame
+    std::vector<float> want;
+  };
+  // data[k] = 100 k, loop 2..6 (end 6).
+  const Case cases[] = {
+      {"forward, step 1", SampleLoopForward, 44100, {0, 100, 200, 300, 400, 500, 200, 300, 400, 500, 200, 300}},
+      // The fraction survives the wrap: 6.0 continues at 2.0, 6.5 at 2.5; between 5 and 6 the
+      // interpolation runs toward the guard, data[2].
+      {"forward, step 1.5", SampleLoopForward, 66150, {0, 150, 300, 450, 200, 350, 500, 250, 400, 350, 300}},
+      // Backward from just below the end, the guard repeats data[5]; at the start it turns again.
+      {"ping-pong, step 1", SampleLoopPingPong, 44100, {0, 100, 200, 300, 400, 500, 500, 500, 400, 300, 200, 300, 400, 500, 500, 500, 400}},
+      {"unlooped, step 1", SampleLoopNone, 44100, {0, 100, 200, 300, 400, 500, 600, 700, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sample s = MakeSample({0, 100, 200, 300, 400, 500, 600, 700}, c.loopType, 2, 4);
+    Voice* v = StartPlain(&s, c.frequency);
+    ExpectNear(Left(Mix(int(c.want.size()))), c.want, 0.05f);
+    if (c.loopType == SampleLoopNone) {
+      EXPECT_EQ(v->sample, nullptr);
+    }
+    VoiceStop(0);
+  }
+}
+
+TEST_F(Mixer, ForwardLoopKeepsTheFractionAfterWrapping) {
+  Sample s = MakeSample(std::vector<int16_t>(64, 0), SampleLoopForward, 8, 16);
+  Voice* v = StartPlain(&s, 44100 * 3 + 7);  // an awkward step: 3 and a bit
+  Mix(50);
+  // 50 steps from 0, each with the lowest fraction bit dropped first.
+  uint64_t p = 0, step = (uint64_t{v->stepInt} << 32) | v->stepFrac;
+  for (int k = 0; k < 50; ++k) {
+    p = (p & ~uint64_t{1}) + step;
+    while ((p >> 32) >= 24) p -= uint64_t{16} << 32;
+  }
+  EXPECT_EQ(v->positionInt, uint32_t(p >> 32));
+  EXPECT_EQ(v->positionFrac, uint32_t(p));
+}
+
+TEST_F(Mixer, EmptySamplesRenderNothingAndStop) {
+  Sample zero = MakeSample({}, SampleLoopNone, 0, 0);
+  const Sample* samples[] = {&zero, &EmptySample};
+  for (const Sample* s : samples) {
+    Voice* v = StartPlain(s, 8363);
+    std::vector<float> out = Mix(100);
+    for (float x : out) ASSERT_EQ(x, 0.0f);
+    EXPECT_EQ(v->sample, nullptr);
+    EXPECT_EQ(v->positionInt, 0u);
+  }
+}
+
+TEST_F(Mixer, TinyPingPongLoopAtTheTopStepStaysInsideTheSample) {
+  // A one-sample loop starting at 0 played 16 samples per frame: every crossing overshoots
+  // the loop many times over.
+  Sample s = MakeSample({1000, 2000, 3000}, SampleLoopPingPong, 0, 1);
+  s.length = 1;
+  Voice* v = StartPlain(&s, 705600);
+  std::vector<float> out = Mix(500);
+  for (size_t k = 0; k < out.size(); k += 2) ASSERT_NEAR(out[k], 1000.0f, 0.5f) << k;
+  EXPECT_LE(v->positionInt, 1u);
+}
+
+TEST_F(Mixer, VolumeFromZeroReachesFullInExactlyRampFramesEqualSteps) {
+  Sample s = MakeSample(std::vector<int16_t>(4000, 10000), SampleLoopNone, 0, 0);
+  const float full = 10000.0f * 127 / 255;
+  // In one call, and split across two: the ramp carries on where the first call left it
+  // (from the gain reached, rounded to a whole step of 1/255).
+  for (int split : {0, 50}) {
+    SCOPED_TRACE(split);
+    VoiceStart(0, &s);
+    VoiceSetFrequency(0, 44100);
+    VoiceSetPanning(0, 0);
+    VoiceSetVolume(0, 127);  // left target 127, right 0, from zero gains
+    std::vector<float> out = Mix(split);
+    std::vector<float> rest = Mix(300 - split);
+    out.insert(out.end(), rest.begin(), rest.end());
+    const std::vector<float> left = Left(out);
+    if (split == 0) {
+      const float step = full / RampFrames;
+      for (int k = 0; k < RampFrames; ++k) ASSERT_NEAR(left[size_t(k)], step * float(k), 0.05f) << k;
+    }
+    for (size_t k = size_t(RampFrames); k < left.size(); ++k) ASSERT_FLOAT_EQ(left[k], full) << k;
+    for (size_t k = 1; k < out.size(); k += 2) ASSERT_EQ(out[k], 0.0f);
+    EXPECT_EQ(VoiceGet(0)->currentLeft, 127);
+    EXPECT_EQ(VoiceGet(0)->rampFramesLeft, 0);
+    VoiceStop(0);
+    VoiceSetVolume(0, 0);
+    Mix(RampFrames);  // back to silence
+  }
+}
+
+TEST_F(Mixer, ChangeDuringARampStartsANewRampFromTheGainReached) {
+  Sample s = MakeSample(std::vector<int16_t>(4000, 10000), SampleLoopNone, 0, 0);
+  VoiceStart(0, &s);
+  VoiceSetFrequency(0, 44100);
+  VoiceSetPanning(0, 0);
+  VoiceSetVolume(0, 127);
+  Mix(64);  // half way: current gain 63 or 64
+  const int reached = VoiceGet(0)->currentLeft;
+  EXPECT_NEAR(reached, 64, 1);
+  VoiceSetVolume(0, 0);
+  std::vector<float> left = Left(Mix(RampFrames + 2));
+  EXPECT_NEAR(left[0], 10000.0f * float(reached) / 255, 0.5f);
+  EXPECT_NEAR(left[size_t(RampFrames) - 1], 10000.0f * float(reached) / 255 / RampFrames, 0.5f);
+  EXPECT_EQ(left[size_t(RampFrames)], 0.0f);
+}
+
+TEST_F(Mixer, PairedAndSingleFramePathsAgreeBitForBit) {
+  std::vector<int16_t> values(300);
+  for (size_t k = 0; k < values.size(); ++k) values[k] = int16_t((k * 7919) % 20000 - 10000);
+  Sample s = MakeSample(values, SampleLoopPingPong, 40, 200);
+  Voice* v = StartPlain(&s, 70001);
+  v->leftGain = v->currentLeft = v->rampTargetLeft = 200;
+  std::vector<float> whole = Mix(883);
+  VoiceStop(0);
+  v = StartPlain(&s, 70001);
+  v->leftGain = v->currentLeft = v->rampTargetLeft = 200;
+  std::vector<float> single;
+  for (int k = 0; k < 883; ++k) {
+    std::vector<float> one = Mix(1);
+    single.insert(single.end(), one.begin(), one.end());
+  }
+  ASSERT_EQ(whole.size(), single.size());
+  for (size_t k = 0; k < whole.size(); ++k) ASSERT_EQ(whole[k], single[k]) << k;
+}
+
+TEST(ConvertBlock, RoundsTiesToEvenAndClamps) {
+  const float in[] = {0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.49f, 32766.5f, 32767.4f, 32767.5f,
+                      40000.0f, -32768.5f, -40000.0f, 1e30f, -1e30f};
+  const int16_t want[] = {0, 2, 2, 0, -2, -2, 32766, 32767, 32767, 32767, -32768, -32768, 32767, -32768};
+  int16_t out[14] = {};
+  ConvertBlock(out, in, 7);
+  for (int k = 0; k < 14; ++k) EXPECT_EQ(out[k], want[k]) << in[k];
+  int16_t untouched[2] = {11, 22};
+  ConvertBlock(untouched, in, 0);
+  ConvertBlock(nullptr, in, 1);
+  EXPECT_EQ(untouched[0], 11);
+}
+
+TEST_F(Mixer, LoudVoicesSumInFloatAndClipOnlyAtConversion) {
+  Sample s = MakeSample(std::vector<int16_t>(100, 32000), SampleLoopForward, 0, 100);
+  for (int i = 0; i < 3; ++i) {
+    VoiceStart(i, &s);
+    VoiceSetFrequency(i, 44100);
+    Voice* v = VoiceGet(i);
+    v->leftGain = v->rightGain = v->currentLeft = v->currentRight = v->rampTargetLeft = v->rampTargetRight = 255;
+  }
+  std::vector<float> out = Mix(4);
+  EXPECT_FLOAT_EQ(out[0], 96000.0f);
+  int16_t pcm[8];
+  ConvertBlock(pcm, out.data(), 4);
+  EXPECT_EQ(pcm[0], 32767);
+}
+
+}  // namespace
