@@ -1,0 +1,490 @@
+// test_music_loader.cpp — the XM loader: what files turn into, and damaged files loading or failing cleanly.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/music_xm_fixture.h"
+
+using namespace xmfx;
+
+namespace {
+
+struct SongHolder {
+  Song* song;
+  explicit SongHolder(Song* s) : song(s) {}
+  ~SongHolder() { SongFree(song); }
+  Song* operator->() const { return song; }
+};
+
+SampleSpec Sample8(std::vector<int> values, uint8_t type = 0, uint32_t loopStart = 0, uint32_t loopLength = 0) {
+  SampleSpec s;
+  s.values = std::move(values);
+  s.type = type;
+  s.loopStart = loopStart;
+  s.loopLength = loopLength;
+  return s;
+}
+
+TEST(MusicLoader, HeaderPatternsAndCells) {
+  SongSpec spec;
+  spec.channels = 2;
+  spec.songLength = 3;
+  spec.restart = 1;
+  spec.speed = 4;
+  spec.bpm = 140;
+  spec.flags = 0;
+  spec.orders = {1, 0, 1};
+  PatternSpec p0;  // mask form
+  p0.rows = 2;
+  p0.cells = {{49, 1, 0x40, 0x0C, 0x20}, {97, 0, 0, 0, 0}, {0, 130, 0, 0, 0}, {98, 128, 0, 0x0F, 3}};
+  PatternSpec p1;  // plain form
+  p1.rows = 3;
+  p1.plainCells = true;
+  p1.cells = {{1, 2, 0x10, 4, 0x11}, {96, 0, 0, 0, 0}};
+  spec.patterns = {p0, p1};
+  spec.instruments.push_back(SimpleInstrument());
+  SongHolder song(LoadBytes(BuildXm(spec)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+
+  EXPECT_EQ(song->songLength, 3);
+  EXPECT_EQ(song->restartPosition, 1);
+  EXPECT_EQ(song->channelCount, 2);
+  EXPECT_EQ(song->defaultSpeed, 4);
+  EXPECT_EQ(song->defaultBpm, 140);
+  EXPECT_EQ(song->flags, 0);
+  EXPECT_EQ(song->initialGlobalVolume, 64);
+  EXPECT_EQ(song->tickRoutine, &XmTick);
+  EXPECT_EQ(song->referencedPatternCount, 2);
+  EXPECT_EQ(song->patternRecordCount, 2);
+  ASSERT_EQ(song->patterns[0].rowCount, 2);
+  const PatternCell* c = song->patterns[0].cells;
+  EXPECT_EQ(c[0].note, 49);
+  EXPECT_EQ(c[0].instrument, 1);
+  EXPECT_EQ(c[0].volume, 0x40);
+  EXPECT_EQ(c[0].effect, 0x0C);
+  EXPECT_EQ(c[0].param, 0x20);
+  EXPECT_EQ(c[1].note, 255) << "97 is key off";
+  EXPECT_EQ(c[2].instrument, 0) << "instruments above 128 are none";
+  EXPECT_EQ(c[3].note, 0) << "notes above 97 are none";
+  EXPECT_EQ(c[3].instrument, 128);
+  EXPECT_EQ(c[3].effect, 0x0F);
+  EXPECT_EQ(c[3].param, 3);
+  ASSERT_EQ(song->patterns[1].rowCount, 3);
+  const PatternCell* d = song->patterns[1].cells;
+  EXPECT_EQ(d[0].note, 1);
+  EXPECT_EQ(d[0].instrument, 2);
+  EXPECT_EQ(d[0].volume, 0x10);
+  EXPECT_EQ(d[0].effect, 4);
+  EXPECT_EQ(d[0].param, 0x11);
+  EXPECT_EQ(d[1].note, 96);
+  EXPECT_EQ(d[5].note, 0);
+}
+
+TEST(MusicLoader, OrdersPastThePatternCountGetEmptyPatternsAndEmptyPackedPatternsReadNothing) {
+  SongSpec spec;
+  spec.channels = 3;
+  spec.songLength = 3;
+  spec.orders = {0, 4, 1, 9};  // 9 lies beyond the song length and does not count
+  PatternSpec empty;
+  empty.rows = 16;
+  empty.packedEmpty = true;
+  PatternSpec full;
+  full.rows = 1;
+  full.cells = {{10, 1, 0, 0, 0}, {11, 1, 0, 0, 0}, {12, 1, 0, 0, 0}};
+  spec.patterns = {empty, full};
+  spec.instruments.push_back(SimpleInstrument(33));
+  SongHolder song(LoadBytes(BuildXm(spec)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  EXPECT_EQ(song->referencedPatternCount, 5);
+  EXPECT_EQ(song->patternRecordCount, 5);
+  EXPECT_EQ(song->patterns[0].rowCount, 16);
+  for (int k = 0; k < 16 * 3; ++k) EXPECT_EQ(song->patterns[0].cells[k].note, 0);
+  EXPECT_EQ(song->patterns[1].cells[2].note, 12) << "the empty pattern consumed no cell bytes";
+  for (int p = 2; p < 5; ++p) {
+    EXPECT_EQ(song->patterns[p].rowCount, 64);
+    ASSERT_NE(song->patterns[p].cells, nullptr);
+    EXPECT_EQ(song->patterns[p].cells[64 * 3 - 1].note, 0);
+  }
+  EXPECT_EQ(song->instruments[0].samples[0]->volume, 33) << "instruments read after the patterns";
+}
+
+struct LoopCase {
+  const char* name;
+  bool sixteen;
+  uint8_t type;
+  int values;
+  uint32_t loopStart, loopLength;  // bytes, as in the file
+  uint8_t wantType;
+  uint32_t wantLength, wantStart, wantLoopLength;
+};
+
+TEST(MusicLoader, SampleLoopsInSamples) {
+  const LoopCase cases[] = {
+      {"unlooped", false, 0, 10, 3, 4, SampleLoopNone, 10, 0, 10},
+      {"forward", false, 1, 10, 2, 6, SampleLoopForward, 10, 2, 6},
+      {"both bits are ping-pong", false, 3, 10, 2, 6, SampleLoopPingPong, 10, 2, 6},
+      {"ping-pong", false, 2, 10, 0, 10, SampleLoopPingPong, 10, 0, 10},
+      {"loop length 0", false, 1, 10, 4, 0, SampleLoopNone, 10, 0, 10},
+      {"16-bit halves", true, 1, 10, 4, 8, SampleLoopForward, 10, 2, 4},
+      {"16-bit loop halves to 0", true, 1, 10, 4, 1, SampleLoopNone, 10, 0, 10},
+      {"loop past the end is cut", false, 1, 10, 6, 100, SampleLoopForward, 10, 6, 4},
+      {"loop starting past the end is none", false, 2, 10, 12, 4, SampleLoopNone, 10, 0, 10},
+      {"loop wrapping 32 bits is cut", false, 1, 10, 5, 0xFFFFFFFF, SampleLoopForward, 10, 5, 5},
+  };
+  for (const LoopCase& lc : cases) {
+    SCOPED_TRACE(lc.name);
+    SongSpec spec;
+    spec.patterns.push_back({});
+    InstrumentSpec ins;
+    SampleSpec s = Sample8(std::vector<int>(size_t(lc.values), 5), lc.type, lc.loopStart, lc.loopLength);
+    s.sixteen = lc.sixteen;
+    ins.samples.push_back(s);
+    spec.instruments.push_back(ins);
+    SongHolder song(LoadBytes(BuildXm(spec)));
+    ASSERT_NE(song.song, nullptr) << XmLoadError();
+    const Sample* smp = song->instruments[0].samples[0];
+    EXPECT_EQ(smp->loopType, lc.wantType);
+    EXPECT_EQ(smp->length, lc.wantLength);
+    EXPECT_EQ(smp->loopStart, lc.wantStart);
+    EXPECT_EQ(smp->loopLength, lc.wantLoopLength);
+    EXPECT_EQ(smp->bits, 16);
+  }
+}
+
+TEST(MusicLoader, SampleDataIsDeltaDecodedWidenedAndGuarded) {
+  SongSpec spec;
+  spec.patterns.push_back({});
+  InstrumentSpec ins;
+  ins.samples.push_back(Sample8({1, -2, 127, -128, 3}, 0));               // unlooped: guard repeats data[0]
+  ins.samples.push_back(Sample8({10, 20, 30, 40, 50}, 1, 1, 3));          // forward: guard is data[start]
+  ins.samples.push_back(Sample8({10, 20, 30, 40, 50}, 2, 1, 3));          // ping-pong: guard is data[E-1]
+  SampleSpec wide;
+  wide.sixteen = true;
+  wide.values = {1000, -32768, 32767, -5};  // deltas wrap in 16 bits
+  ins.samples.push_back(wide);
+  ins.noteMap[0] = 1;
+  spec.instruments.push_back(ins);
+  SongHolder song(LoadBytes(BuildXm(spec)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  const Instrument& in = song->instruments[0];
+  ASSERT_EQ(in.sampleCount, 4);
+  const int16_t* a = in.samples[0]->data;
+  EXPECT_EQ(a[0], 256);
+  EXPECT_EQ(a[1], -512);
+  EXPECT_EQ(a[2], 127 * 256);
+  EXPECT_EQ(a[3], -128 * 256);
+  EXPECT_EQ(a[4], 3 * 256);
+  EXPECT_EQ(a[5], 256) << "guard";
+  EXPECT_EQ(a[6], 0);
+  EXPECT_EQ(in.samples[1]->data[4], 20 * 256);
+  EXPECT_EQ(in.samples[2]->data[4], 40 * 256);
+  const int16_t* w = in.samples[3]->data;
+  EXPECT_EQ(w[0], 1000);
+  EXPECT_EQ(w[1], -32768);
+  EXPECT_EQ(w[2], 32767);
+  EXPECT_EQ(w[3], -5);
+  EXPECT_EQ(w[4], 1000);
+  EXPECT_EQ(in.noteMap[0], 1);
+  for (int k = 4; k < 16; ++k) EXPECT_EQ(in.samples[k], &EmptySample);
+}
+
+TEST(MusicLoader, InstrumentFieldsAreBroughtIntoRange) {
+  SongSpec spec;
+  spec.patterns.push_back({});
+  InstrumentSpec a = SimpleInstrument();
+  a.samples[0].volume = 90;
+  a.volume = {{{0, 64}}, 1, 0, 0, 0, EnvelopeOn | EnvelopeSustain};  // one point: off
+  a.panning = {{{0, 10}, {4, 90}, {2, 20}}, 15, 13, 1, 14, EnvelopeOn | EnvelopeSustain | EnvelopeLoop};
+  a.vibratoType = 7;
+  a.fadeout = 0x9000;  // doubles in 16 bits
+  InstrumentSpec none;  // no samples: 29-byte header, file goes on at P + S
+  none.headerSize = 29;
+  InstrumentSpec b = SimpleInstrument(17);
+  b.volume = {{{0, 0}, {8, 64}, {16, 32}}, -1, 1, 0, 2, EnvelopeOn | EnvelopeSustain | EnvelopeLoop};
+  spec.instruments = {a, none, b};
+  SongHolder song(LoadBytes(BuildXm(spec)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  const Instrument& ia = song->instruments[0];
+  EXPECT_EQ(ia.samples[0]->volume, 64);
+  EXPECT_EQ(ia.volumeType, 0) << "fewer than 2 points switch the envelope off";
+  EXPECT_EQ(ia.panningPointCount, 12);
+  EXPECT_EQ(ia.panningType, EnvelopeOn) << "sustain and loop points past the points are dropped";
+  EXPECT_EQ(ia.panningEnvelope[1].y, 64);
+  EXPECT_EQ(ia.panningEnvelope[2].x, 4) << "ticks never go backwards";
+  EXPECT_EQ(ia.vibratoType, 0);
+  EXPECT_EQ(ia.fadeout, 0x2000);
+  const Instrument& in = song->instruments[1];
+  EXPECT_EQ(in.sampleCount, 0);
+  for (Sample* s : in.samples) EXPECT_EQ(s, &EmptySample);
+  EXPECT_EQ(in.volumeType, 0);
+  EXPECT_EQ(in.fadeout, 0);
+  const Instrument& ib = song->instruments[2];
+  EXPECT_EQ(ib.samples[0]->volume, 17);
+  EXPECT_EQ(ib.volumeType, EnvelopeOn | EnvelopeSustain | EnvelopeLoop);
+  EXPECT_EQ(ib.volumePointCount, 3);
+  EXPECT_EQ(ib.volumeEnvelope[1].x, 8);
+  EXPECT_EQ(ib.volumeEnvelope[12].x, 0) << "points past 12 stay zero";
+}
+
+TEST(MusicLoader, HeaderValuesBeyondWhatCanPlayAreClamped) {
+  SongSpec spec;
+  spec.songLength = 300;
+  spec.restart = 300;
+  spec.bpm = 0;
+  spec.patterns.push_back({});
+  SongHolder song(LoadBytes(BuildXm(spec)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  EXPECT_EQ(song->songLength, 256);
+  EXPECT_EQ(song->restartPosition, 0);
+  EXPECT_EQ(song->defaultBpm, 125);
+
+  spec.songLength = 0;
+  spec.restart = -3;
+  spec.bpm = 999;
+  spec.orders = {2};
+  SongHolder again(LoadBytes(BuildXm(spec)));
+  ASSERT_NE(again.song, nullptr) << XmLoadError();
+  EXPECT_EQ(again->songLength, 1) << "an empty order list still plays its first entry";
+  EXPECT_EQ(again->restartPosition, 0);
+  EXPECT_EQ(again->defaultBpm, 255);
+  EXPECT_EQ(again->patternRecordCount, 3);
+}
+
+TEST(MusicLoader, ZeroRowPatternsPlayAsEmptyPatterns) {
+  SongSpec spec;
+  PatternSpec zero;
+  zero.rows = 0;
+  spec.patterns = {zero};
+  SongHolder song(LoadBytes(BuildXm(spec)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  EXPECT_EQ(song->patterns[0].rowCount, 64);
+}
+
+TEST(MusicLoader, OddSixteenBitLengthKeepsTheNextSampleInStep) {
+  SongSpec spec;
+  spec.patterns.push_back({});
+  InstrumentSpec ins;
+  SampleSpec odd;
+  odd.sixteen = true;
+  odd.values = {100, 200};
+  odd.lengthBytes = 5;
+  odd.extraDataBytes = 1;
+  ins.samples.push_back(odd);
+  ins.samples.push_back(Sample8({7, 8, 9}));
+  spec.instruments.push_back(ins);
+  SongHolder song(LoadBytes(BuildXm(spec)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  EXPECT_EQ(song->instruments[0].samples[0]->length, 2u);
+  EXPECT_EQ(song->instruments[0].samples[0]->data[1], 200);
+  const Sample* next = song->instruments[0].samples[1];
+  EXPECT_EQ(next->data[0], 7 * 256);
+  EXPECT_EQ(next->data[2], 9 * 256);
+}
+
+TEST(MusicLoader, HookSuppliesDecodedDataInsteadOfTheFile) {
+  struct Call {
+    uint32_t bytes;
+    int bits, instrument, sample;
+  };
+  static std::vector<Call> calls;
+  calls.clear();
+  SongSpec spec;
+  spec.patterns.push_back({});
+  InstrumentSpec ins;
+  ins.samples.push_back(Sample8({1, 1, 1}));
+  SampleSpec wide;
+  wide.sixteen = true;
+  wide.values = {5, 5};
+  ins.samples.push_back(wide);
+  spec.instruments = {SimpleInstrument(), ins};
+  SongHolder song(LoadBytes(BuildXm(spec), [](uint8_t* buffer, uint32_t bytes, int bits, int instrument, int sample) {
+    calls.push_back({bytes, bits, instrument, sample});
+    for (uint32_t k = 0; k < bytes; ++k) buffer[k] = uint8_t(k + 1);
+  }));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1].bytes, 3u);
+  EXPECT_EQ(calls[1].bits, 8);
+  EXPECT_EQ(calls[1].instrument, 1);
+  EXPECT_EQ(calls[2].bytes, 4u);
+  EXPECT_EQ(calls[2].bits, 16);
+  EXPECT_EQ(calls[2].sample, 1);
+  const Instrument& in = song->instruments[1];
+  EXPECT_EQ(in.samples[0]->data[2], 3 * 256) << "hook data is not delta decoded";
+  EXPECT_EQ(in.samples[1]->data[1], 0x0403);
+}
+
+TEST(MusicLoader, TruncatedSampleDataKeepsWhatIsThere) {
+  SongSpec spec;
+  spec.patterns.push_back({});
+  InstrumentSpec ins;
+  ins.samples.push_back(Sample8({1, 2, 3, 4, 5, 6, 7, 8}, 1, 2, 6));
+  ins.samples.push_back(Sample8({9, 9}));
+  spec.instruments = {ins, SimpleInstrument()};
+  std::vector<uint8_t> bytes = BuildXm(spec);
+  // Gone: the second instrument (header, sample header, 12 values), the 2 values of the second
+  // sample and the last 3 values of the first.
+  bytes.resize(bytes.size() - (263 + 40 + 12) - 2 - 3);
+  SongHolder song(LoadBytes(bytes));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  const Instrument& in = song->instruments[0];
+  EXPECT_EQ(in.samples[0]->length, 5u);
+  EXPECT_EQ(in.samples[0]->loopLength, 3u);
+  EXPECT_EQ(in.samples[0]->data[4], 5 * 256);
+  EXPECT_EQ(in.samples[1]->length, 0u);
+  EXPECT_EQ(in.samples[1]->data, nullptr);
+  EXPECT_EQ(song->instruments[1].sampleCount, 0);
+  EXPECT_EQ(song->instruments[1].samples[3], &EmptySample);
+}
+
+TEST(MusicLoader, RefusedFilesSayWhy) {
+  auto base = [] {
+    SongSpec s;
+    s.patterns.push_back({});
+    s.instruments.push_back(SimpleInstrument());
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  std::vector<Case> cases;
+  std::vector<uint8_t> notXm = BuildXm(base());
+  notXm[9] = 'm';
+  cases.push_back({"signature", notXm, "not an XM"});
+  SongSpec many = base();
+  many.instruments[0].samples.resize(17, many.instruments[0].samples[0]);
+  cases.push_back({"17 samples", BuildXm(many), "too many samples"});
+  SongSpec silent = base();
+  silent.channels = 0;
+  cases.push_back({"no channels", BuildXm(silent), "no channels"});
+  SongSpec wide = base();
+  wide.channels = 257;
+  cases.push_back({"257 channels", BuildXm(wide), "too many channels"});
+  SongSpec longPattern = base();
+  longPattern.patterns[0].rows = 257;
+  longPattern.patterns[0].packedEmpty = true;
+  cases.push_back({"257 rows", BuildXm(longPattern), "more than 256 rows"});
+  SongSpec instruments = base();
+  instruments.instrumentCount = 129;
+  cases.push_back({"129 instruments", BuildXm(instruments), "too many instruments"});
+  std::vector<uint8_t> shortHeader = BuildXm(base());
+  shortHeader.resize(200);
+  cases.push_back({"cut in the header", shortHeader, "truncated"});
+  std::vector<uint8_t> shortPattern = BuildXm(base());
+  shortPattern.resize(60 + 276 + 9);
+  cases.push_back({"cut in a pattern", shortPattern, "truncated"});
+  std::vector<uint8_t> shortInstrument = BuildXm(base());
+  shortInstrument.resize(60 + 276 + 9 + 1 + 100);
+  cases.push_back({"cut in an instrument", shortInstrument, "truncated"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LoadBytes(c.bytes), nullptr);
+    EXPECT_NE(std::string(XmLoadError()).find(c.reason), std::string::npos) << XmLoadError();
+  }
+  InstallMemoryFiles();
+  EXPECT_EQ(SongLoad("missing.xm", nullptr), nullptr);
+  EXPECT_NE(std::string(XmLoadError()).find("cannot open"), std::string::npos) << XmLoadError();
+}
+
+TEST(MusicLoader, CallbacksAreInstalledAllOrNothing) {
+  MemoryFiles()["fixture.xm"] = BuildXm(OneChannelSong(1, {}));
+  for (int missing = 0; missing < 5; ++missing) {
+    SCOPED_TRACE(missing);
+    SoundSetFileCallbacks(missing == 0 ? nullptr : MemOpen, missing == 1 ? nullptr : MemClose,
+                          missing == 2 ? nullptr : MemRead, missing == 3 ? nullptr : MemSeek,
+                          missing == 4 ? nullptr : MemTell);
+    EXPECT_FALSE(SoundFileCallbacksInstalled());
+    EXPECT_EQ(SoundFileOpen("fixture.xm"), nullptr);
+    EXPECT_EQ(SongLoad("fixture.xm", nullptr), nullptr);
+  }
+  EXPECT_EQ(SoundFileRead(nullptr, 4, nullptr), 0);
+  EXPECT_EQ(SoundFileTell(nullptr), 0);
+  InstallMemoryFiles();
+  EXPECT_TRUE(SoundFileCallbacksInstalled());
+  Song* song = SongLoad("fixture.xm", nullptr);
+  EXPECT_NE(song, nullptr);
+  SongFree(song);
+}
+
+// A small song that uses most of what the loader reads, for the damage test.
+std::vector<uint8_t> FuzzSeed() {
+  SongSpec s;
+  s.channels = 3;
+  s.songLength = 3;
+  s.orders = {0, 1, 0};
+  PatternSpec p0;
+  p0.rows = 8;
+  p0.cells = {{49, 1, 0x40, 0, 0}, {61, 2, 0, 4, 0x34}, {0, 0, 0, 0, 0},
+              {0, 0, 0x65, 1, 2},  {97, 0, 0, 0, 0},    {50, 2, 0, 0x1B, 0x32},
+              {0, 0, 0, 0x0E, 0x61}, {0, 0, 0, 0x15, 5}, {0, 0, 0, 0x0D, 0x01}};
+  PatternSpec p1;
+  p1.rows = 4;
+  p1.plainCells = true;
+  p1.cells = {{37, 1, 0xC4, 9, 1}, {0, 0, 0, 0x0B, 0}, {73, 2, 0xF3, 3, 8}};
+  s.patterns = {p0, p1};
+  InstrumentSpec a = SimpleInstrument();
+  a.volume = {{{0, 64}, {4, 20}, {8, 50}, {12, 0}}, -1, 1, 1, 2, EnvelopeOn | EnvelopeSustain | EnvelopeLoop};
+  a.panning = {{{0, 0}, {6, 64}}, -1, 0, 0, 0, EnvelopeOn};
+  a.vibratoType = 2;
+  a.vibratoSweep = 3;
+  a.vibratoDepth = 8;
+  a.vibratoRate = 40;
+  a.fadeout = 300;
+  InstrumentSpec b;
+  SampleSpec w;
+  w.sixteen = true;
+  w.values = {0, 3000, -3000, 12000, -32768, 32767, 5, 6};
+  w.type = 2;
+  w.loopStart = 4;
+  w.loopLength = 8;
+  b.samples = {w, Sample8({1, 2, 3}, 1, 0, 3)};
+  for (int k = 48; k < 96; ++k) b.noteMap[k] = 1;
+  s.instruments = {a, b};
+  return BuildXm(s);
+}
+
+TEST(MusicLoader, DamagedCopiesLoadOrFailCleanly) {
+  const std::vector<uint8_t> seed = FuzzSeed();
+  {
+    PrepareVoices();
+    Song* song = LoadBytes(seed);
+    ASSERT_NE(song, nullptr) << XmLoadError();
+    SongFree(song);
+  }
+  std::mt19937 random(1234);
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> bytes = seed;
+    const int damage = 1 + int(random() % 8);
+    for (int d = 0; d < damage; ++d) {
+      const size_t at = random() % bytes.size();
+      switch (random() % 4) {
+        case 0: bytes[at] = uint8_t(random()); break;
+        case 1: bytes[at] ^= uint8_t(1u << (random() % 8)); break;
+        case 2: bytes[at] = (random() & 1) ? 0xFF : 0x00; break;
+        case 3: bytes.resize(std::max<size_t>(17, at)); break;
+      }
+    }
+    // Keep the signature most of the time, so that the damage reaches past it.
+    if (round % 10 != 0) std::memcpy(bytes.data(), "Extended Module: ", 17);
+    Song* song = LoadBytes(bytes);
+    if (!song) {
+      ++refused;
+      EXPECT_STRNE(XmLoadError(), "");
+      continue;
+    }
+    ++loaded;
+    // Whatever loaded must also play: a few rows through every code path of the engine.
+    SongPlay(song);
+    for (int t = 0; t < 200; ++t) XmTick(song);
+    MixVoices(std::vector<float>(2 * 256).data(), &MixList, 256);
+    SongFree(song);
+  }
+  EXPECT_GT(loaded, 100);
+  EXPECT_GT(refused, 100);
+}
+
+}  // namespace
