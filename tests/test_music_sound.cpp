@@ -1,0 +1,246 @@
+// test_music_sound.cpp — the sound layer: block layout, the block scheduler, ticks placed
+// exactly inside blocks, the song operations, and the mixing thread started and stopped live.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "music/sound.h"
+#include "music/voice.h"
+#include "music/xm.h"
+#include "music_xm_fixture.h"
+#include "platform/wave.h"
+#include "tools/xm_writer/placeholder_song.h"
+
+// The replacement operators below pair malloc with free, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Counts heap allocations so that a test can show that rendering makes none.
+static std::atomic<long> Allocations{0};
+void* operator new(size_t size) {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::atomic<uint32_t> ClockMs{0};
+uint32_t TestClock() { return ClockMs.load(); }
+
+// Sound opened on the null device with a clock the test moves, and no thread: the test
+// plays the thread's part.
+class SoundLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xmfx::InstallMemoryFiles();
+    WaveUseNullDevice();
+    WaveNullSetClock(TestClock);
+    ClockMs = 0xFFFFFF00u;  // the device's count must survive the clock's wrap
+    SoundUseThread(false);
+    ASSERT_TRUE(SoundInit(44100, 0));
+  }
+  void TearDown() override {
+    SoundClose();
+    SoundUseThread(true);
+    WaveNullSetClock(nullptr);
+  }
+};
+
+TEST(SoundLayout, BlocksAreTwentyMillisecondsRoundedUpToFourFrames) {
+  struct Case {
+    int rate, blockFrames, bufferFrames, blockCount, rampFrames;
+  };
+  const Case cases[] = {{44100, 884, 17680, 20, 128}, {22050, 444, 8880, 20, 64}, {48000, 960, 19200, 20, 139}};
+  for (const Case& c : cases) {
+    SoundSetBlockLayout(c.rate);
+    MixerSetRate(c.rate);
+    EXPECT_EQ(BlockFrames, c.blockFrames) << c.rate;
+    EXPECT_EQ(BufferFrames, c.bufferFrames) << c.rate;
+    EXPECT_EQ(BlockCount, c.blockCount) << c.rate;
+    EXPECT_EQ(RampFrames, c.rampFrames) << c.rate;
+  }
+  MixerSetRate(44100);
+  SoundSetBlockLayout(44100);
+}
+
+TEST_F(SoundLayer, RendersTheBlockBehindThePlayPosition) {
+  struct Case {
+    int writeBlock, playBlock;
+    bool renders;
+    int nextWrite;
+  };
+  const Case cases[] = {
+      {4, 5, true, 5},    // the block just left
+      {5, 5, false, 5},   // the block playing now is never written
+      {19, 0, true, 0},   // the last block once the device has wrapped
+      {10, 3, false, 10}, // ahead of the device after a hold-up: wait ...
+      {10, 1, true, 11},  // ... until it comes round to block 0 or 1, then fill up
+      {0, 0, false, 0},
+  };
+  const int16_t marker = 0x5A5A;
+  for (const Case& c : cases) {
+    for (int k = 0; k < BufferFrames * 2; ++k) WaveBuffer[k] = marker;
+    WriteBlock = c.writeBlock;
+    EXPECT_EQ(SoundScheduleBlock(c.playBlock), c.renders) << c.writeBlock << " at " << c.playBlock;
+    EXPECT_EQ(WriteBlock, c.nextWrite) << c.writeBlock << " at " << c.playBlock;
+    for (int b = 0; b < BlockCount; ++b) {
+      const bool silenced = WaveBuffer[size_t(b) * size_t(BlockFrames) * 2] == 0;
+      EXPECT_EQ(silenced, c.renders && b == c.writeBlock) << "block " << b;
+    }
+  }
+}
+
+TEST_F(SoundLayer, TheThreadStepAsksTheDeviceWhereItPlays) {
+  WriteBlock = 0;
+  EXPECT_FALSE(SoundThreadStep());  // still in block 0
+  ClockMs += 21;                    // 926 frames played: block 1
+  EXPECT_TRUE(SoundThreadStep());
+  EXPECT_EQ(WriteBlock, 1);
+  EXPECT_FALSE(SoundThreadStep());
+  ClockMs += 420;  // a whole buffer (400 ms) and a block on: block 2 of the next lap
+  EXPECT_TRUE(SoundThreadStep());
+  EXPECT_EQ(WriteBlock, 2);
+}
+
+std::vector<uint64_t> TickFrames;
+int TickCalls = 0;
+void RecordTick(Song* song) {
+  TickFrames.push_back(SoundRenderFrame());
+  // The third tick slows the tempo; it applies to that very tick.
+  if (++TickCalls == 3) song->samplesPerTick = 300;
+}
+
+TEST_F(SoundLayer, TicksFallExactlyOnTheirFramesAcrossBlocks) {
+  Song* song = new Song{};
+  ListInit(song);
+  song->defaultBpm = 125;  // 882 frames per tick
+  song->defaultSpeed = 6;
+  song->tickRoutine = RecordTick;
+  TickFrames.clear();
+  TickCalls = 0;
+  ASSERT_TRUE(SongPlay(song));
+  EXPECT_EQ(song->samplesPerTick, 882);
+  for (int b = 0; b < 4; ++b) SoundRenderBlock(b);
+  const std::vector<uint64_t> want = {0, 882, 1764, 2064, 2364, 2664, 2964, 3264};
+  EXPECT_EQ(TickFrames, want);
+  EXPECT_EQ(song->samplesLeft, 3264 + 300 - 4 * 884);
+  EXPECT_TRUE(SongFree(song));
+}
+
+TEST_F(SoundLayer, NullSongsAndUnplayedSongsReadAsZero) {
+  EXPECT_EQ(SongGetRow(nullptr), 0);
+  EXPECT_EQ(SongGetOrder(nullptr), 0);
+  EXPECT_FALSE(SongPlay(nullptr));
+  EXPECT_FALSE(SongStop(nullptr));
+  EXPECT_FALSE(SongFree(nullptr));
+  Song* song = xmfx::LoadBytes(XmPlaceholderSong());
+  ASSERT_NE(song, nullptr) << XmLoadError();
+  EXPECT_EQ(SongGetRow(song), 0);
+  EXPECT_EQ(SongGetOrder(song), 0);
+  EXPECT_TRUE(SongFree(song));
+}
+
+bool AnySound(int firstBlock, int blocks) {
+  for (size_t k = size_t(firstBlock) * size_t(BlockFrames) * 2; k < size_t(firstBlock + blocks) * size_t(BlockFrames) * 2; ++k)
+    if (WaveBuffer[k] != 0) return true;
+  return false;
+}
+
+TEST_F(SoundLayer, PlayStopAndRestartAPlaceholderSong) {
+  Song* song = xmfx::LoadBytes(XmPlaceholderSong());
+  ASSERT_NE(song, nullptr) << XmLoadError();
+  ASSERT_TRUE(SongPlay(song));
+  for (int b = 0; b < BlockCount; ++b) SoundRenderBlock(b);
+  EXPECT_TRUE(AnySound(0, BlockCount));
+  EXPECT_GT(SongGetRow(song), 0);  // 0.4 s of speed 6 at 125 BPM: row 3
+
+  // Rendering makes no allocation, whatever the song does.
+  const long before = Allocations.load();
+  for (int lap = 0; lap < 3; ++lap)
+    for (int b = 0; b < BlockCount; ++b) SoundRenderBlock(b);
+  EXPECT_EQ(Allocations.load(), before);
+
+  ASSERT_TRUE(SongStop(song));
+  for (int i = 0; i < song->channelCount; ++i) EXPECT_EQ(VoicePool[i].sample, nullptr) << i;
+  for (int b = 0; b < BlockCount; ++b) SoundRenderBlock(b);
+  EXPECT_FALSE(AnySound(0, BlockCount));
+
+  ASSERT_TRUE(SongPlay(song));
+  EXPECT_EQ(SongGetRow(song), 0);
+  EXPECT_EQ(SongGetOrder(song), 0);
+  EXPECT_EQ(song->speed, song->defaultSpeed);
+  EXPECT_EQ(song->bpm, song->defaultBpm);
+  EXPECT_EQ(song->globalVolume, 64);
+  ASSERT_TRUE(SongPlay(song));  // restarting a playing song keeps it in the list once
+  EXPECT_EQ(song->next->next, song);
+  EXPECT_TRUE(SongFree(song));
+}
+
+TEST_F(SoundLayer, OpeningFailuresLeaveTheRightState) {
+  // Without file routines nothing changes: the open output stays open.
+  SoundSetFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(SoundInit(44100, 0));
+  EXPECT_NE(WaveBuffer, nullptr);
+  EXPECT_NE(VoicePool, nullptr);
+  // A device that refuses closes the old output and opens nothing.
+  xmfx::InstallMemoryFiles();
+  WaveSetOpenFails(true);
+  EXPECT_FALSE(SoundInit(44100, 0));
+  WaveSetOpenFails(false);
+  EXPECT_EQ(WaveBuffer, nullptr);
+  EXPECT_EQ(VoicePool, nullptr);
+  EXPECT_FALSE(SoundInit(10, 0));  // no device plays at 10 Hz
+  // And a fresh open at another rate sets everything for that rate.
+  ASSERT_TRUE(SoundInit(22050, 0));
+  EXPECT_EQ(BlockFrames, 444);
+  EXPECT_EQ(RampFrames, 64);
+}
+
+TEST(SoundThread, StartsPlaysStopsAndClosesWhileTheThreadRuns) {
+  xmfx::InstallMemoryFiles();
+  WaveUseNullDevice();
+  WaveNullSetClock(nullptr);  // the real clock
+  SoundUseThread(true);
+  // Open and close at once, then open while open: each close waits for its thread.
+  ASSERT_TRUE(SoundInit(44100, 0));
+  SoundClose();
+  ASSERT_TRUE(SoundInit(44100, 0));
+  ASSERT_TRUE(SoundInit(44100, 0));
+
+  Song* song = xmfx::LoadBytes(XmPlaceholderSong());
+  ASSERT_NE(song, nullptr) << XmLoadError();
+  ASSERT_TRUE(SongPlay(song));
+  int lastRow = 0, rowChanges = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  while (std::chrono::steady_clock::now() < until) {
+    const int row = SongGetRow(song);
+    if (row != lastRow) ++rowChanges, lastRow = row;
+    (void)SongGetOrder(song);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(rowChanges, 0);
+  ASSERT_TRUE(SongStop(song));
+  ASSERT_TRUE(SongPlay(song));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(SongFree(song));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SoundClose();
+  EXPECT_EQ(WaveBuffer, nullptr);
+}
+
+}  // namespace
