@@ -2,6 +2,7 @@
 // constant-alpha blends (keyed, scaled), per-pixel alpha, faded copies, tints, scanlines.
 // Only the blue, green and red bytes are written; byte X of the destination is kept.
 #include <cstdint>
+#include <initializer_list>
 
 #include "render/render.h"
 #include "render/scaled_rects.h"

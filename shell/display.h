@@ -5,9 +5,10 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 
-extern const int32_t ScreenWidth;   // 640
-extern const int32_t ScreenHeight;  // 480
-extern const int32_t ScreenBpp;     // 32
+// The display settings: fixed for the whole run.
+inline constexpr int32_t ScreenWidth = 640;
+inline constexpr int32_t ScreenHeight = 480;
+inline constexpr int32_t ScreenBpp = 32;
 
 extern int32_t FullscreenMode;  // starts as 1
 extern int32_t AppActive;

@@ -1,0 +1,8 @@
+// scene_state.cpp — puts back the little state scenes keep across frames, for a new run of
+// the show in the same process.
+#include "scenes/scene.h"
+
+void ScenesResetState() {
+  SceneRandomState = 1;
+  ForgetPictures();
+}

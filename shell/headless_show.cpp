@@ -1,0 +1,51 @@
+// headless_show.cpp — the show on the headless backend, from the dialog to the last frame.
+#include "shell/headless_show.h"
+
+#include "assets/archive.h"
+#include "music/sound.h"
+#include "platform/wave.h"
+#include "scenes/scene.h"
+#include "shell/display.h"
+#include "shell/entry.h"
+#include "shell/music_hookup.h"
+#include "shell/sequencer.h"
+
+void ScenesResetState();
+
+void ResetShowState() {
+  PlatformResetQueue();
+  ShellReset();
+  ScenesResetState();
+}
+
+int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options) {
+  ResetShowState();
+  PlatformSetBackend(&backend);
+  WaveUseNullDevice();
+  backend.dialogClicks = options.fullscreen ? std::vector<uint32_t>{IDC_START}
+                                            : std::vector<uint32_t>{IDC_FULLSCREEN, IDC_START};
+  auto previous = backend.onPresent;
+  bool stopping = false;
+  if (options.onFrame) {
+    backend.onPresent = [&](const Surface& frame) {
+      if (!stopping && !options.onFrame(frame)) {
+        stopping = true;
+        PostMessage(MainWindow, WM_CLOSE, 0, 0);
+      }
+    };
+  }
+  const int code = WinMain();
+  backend.onPresent = previous;
+
+  // What the program would leave to the end of the process: the song, sound, archive.
+  if (Song) {
+    SongFree(Song);
+    Song = nullptr;
+  }
+  SoundClose();
+  ArchiveFree();
+  ShutdownDemo();
+  PlatformSetBackend(nullptr);
+  PlatformResetQueue();
+  return code;
+}

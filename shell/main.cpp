@@ -1,0 +1,79 @@
+// main.cpp — vexel's entry point: options, the data directory, and the backend to run on.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "assets/archive.h"
+#include "music/sound.h"
+#include "platform/wave.h"
+#include "shell/entry.h"
+#include "shell/frame_export.h"
+#include "shell/music_hookup.h"
+#include "shell/options.h"
+#ifdef VEXEL_HAVE_SDL
+#include "platform/sdl/sdl_backend.h"
+#endif
+
+namespace {
+bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+std::string ExecutableDirectory() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string p(buf, size_t(n));
+  const size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "" : p.substr(0, slash);
+}
+
+// Beside the program, then where an installation keeps its data, then the current directory.
+std::string FindDataDirectory() {
+  const std::string exe = ExecutableDirectory();
+  for (const std::string& dir : {exe, exe + "/../share/vexel"})
+    if (!exe.empty() && Exists(dir + "/kwo.dat")) return dir;
+  return "";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "vexel: %s\n\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (options.mode == Options::Mode::Help) return std::fputs(UsageText(), stdout), 0;
+  if (options.mode == Options::Mode::Version) return std::printf("vexel %s\n", VEXEL_VERSION), 0;
+  DataDirectory = options.dataDir.empty() ? FindDataDirectory() : options.dataDir;
+
+  if (options.mode == Options::Mode::Frame) return ExportFrame(options);
+  if (options.mode == Options::Mode::ContactSheet) return ExportContactSheet(options);
+
+#ifdef VEXEL_HAVE_SDL
+  std::string reason;
+  PlatformBackend* backend = SdlBackendCreate(&reason);
+  if (!backend) {
+    std::fprintf(stderr,
+                 "vexel: no display to play on (%s). Without a screen, render frames with "
+                 "--frame ENTRY:MS --out FILE.png or --contact-sheet FILE.png.\n",
+                 reason.c_str());
+    return 1;
+  }
+  PlatformSetBackend(backend);
+  if (options.silent) WaveUseNullDevice();
+  else WaveUseSdlDevice();
+  const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
+  // Leaving by Escape or the close box leaves the song playing, as the original did until
+  // its process ended; we end it here so the mixing thread stops before the program does.
+  if (Song) SongFree(Song), Song = nullptr;
+  SoundClose();
+  ArchiveFree();
+  PlatformSetBackend(nullptr);
+  SdlBackendDestroy(backend);
+  return code;
+#else
+  std::fprintf(stderr, "vexel: built without SDL; use --frame or --contact-sheet\n");
+  return 1;
+#endif
+}

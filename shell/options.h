@@ -1,0 +1,19 @@
+// options.h — the command line that Linux users expect around the show.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Options {
+  enum class Mode { Show, Frame, ContactSheet, Help, Version } mode = Mode::Show;
+  bool window = false;      // skip the dialog, windowed
+  bool fullscreen = false;  // skip the dialog, full screen
+  bool silent = false;
+  std::string dataDir;
+  uint32_t frameEntry = 0;
+  uint32_t frameMs = 0;
+  std::string out;
+};
+
+// Parses argv; on a bad option returns false with a message in *error.
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
+const char* UsageText();
