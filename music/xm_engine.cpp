@@ -96,16 +96,17 @@ void SongSetBpm(Song* song, int bpm) {
   // A tempo below 1 has no tick length; the slowest one stands in. Fxx only ever gives 32..255.
   if (bpm < 1) bpm = 1;
   song->bpm = bpm;
-  // Single-precision arithmetic throughout: at 44100 Hz this is trunc(110250 / bpm) for 1..255.
-  const float perTick = 1000.0f / (float(bpm) * 0.4f) * float(MixRate) * 0.001f;
+  // Single-precision constants in double arithmetic (as an x87 evaluates them): at 44100 Hz this is
+  // trunc(110250 / bpm) for every BPM from 1 to 255, which all-float arithmetic misses for two of them (21 is one).
+  const double perTick = double(1000.0f) / (double(bpm) * double(0.4f)) * double(MixRate) * double(0.001f);
   // At least one frame per tick, so the mixing thread always moves on.
-  song->samplesPerTick = std::max(1, int32_t(perTick));
+  song->samplesPerTick = std::max(1, TruncSaturated(perTick));
 }
 
 int AmigaPeriod(int note, int finetune) {
   auto semitone = [](int k) {
-    const float exponent = float(132 - k) * 0.0833333358f;
-    return TruncSaturated(13.375 * std::pow(2.0, double(exponent)));
+    const double exponent = double(132 - k) * double(0.0833333358f);
+    return TruncSaturated(13.375 * std::pow(2.0, exponent));
   };
   const int64_t base = semitone(note);
   if (finetune >= 0 || note == 0) return int(base + (base - semitone(note + 1)) * finetune / -128);
@@ -171,8 +172,8 @@ void ChannelApply(Channel* channel, Sample* sample, Song* song) {
     if (song->flags & SongFlagLinear) {
       // A positive offset raises the pitch here and lowers it in Amiga mode, as the effects expect.
       const int64_t linear = 4608 - int64_t(channel->period) + channel->periodOffset;
-      const float exponent = float(linear) * 0.0013020834f;
-      frequency = TruncSaturated(8363.0 * std::pow(2.0, double(exponent)));
+      const double exponent = double(linear) * double(0.0013020834f);
+      frequency = TruncSaturated(8363.0 * std::pow(2.0, exponent));
     } else {
       const int64_t pitch = int64_t(channel->period) + channel->periodOffset;
       frequency = int32_t(std::clamp<int64_t>(14317056 / pitch, INT32_MIN, INT32_MAX));
