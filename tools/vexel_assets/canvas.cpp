@@ -79,6 +79,14 @@ void Canvas::KeyRect(int x0, int y0, int x1, int y1) {
     for (int x = x0; x < x1; ++x) pixels_[size_t(y) * width_ + x] = key_;
 }
 
+void Canvas::KeyEllipse(int cx, int cy, int rx, int ry) {
+  if (!keyed_ || rx <= 0 || ry <= 0) return;
+  for (int y = std::max(0, cy - ry); y <= std::min(height_ - 1, cy + ry); ++y)
+    for (int x = std::max(0, cx - rx); x <= std::min(width_ - 1, cx + rx); ++x)
+      if (int64_t(x - cx) * (x - cx) * ry * ry + int64_t(y - cy) * (y - cy) * rx * rx <= int64_t(rx) * rx * ry * ry)
+        pixels_[size_t(y) * width_ + x] = key_;
+}
+
 void Canvas::VerticalGradient(int y0, int y1, Rgb top, Rgb bottom) {
   int span = std::max(1, y1 - y0 - 1);
   for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y)

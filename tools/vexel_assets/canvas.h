@@ -50,6 +50,7 @@ class Canvas {
   void Fill(Rgb c) { FillRect(0, 0, width_, height_, c); }
   void FillRect(int x0, int y0, int x1, int y1, Rgb c);              // right/bottom exclusive
   void KeyRect(int x0, int y0, int x1, int y1);                      // set to the key colour
+  void KeyEllipse(int cx, int cy, int rx, int ry);                   // a see-through hole
   void VerticalGradient(int y0, int y1, Rgb top, Rgb bottom);        // full width
   void Disc(int cx, int cy, int radius, Rgb c);
   void Ellipse(int cx, int cy, int rx, int ry, Rgb c);

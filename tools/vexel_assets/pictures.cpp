@@ -2,9 +2,15 @@
 #include "tools/vexel_assets/pictures.h"
 
 #include "tools/vexel_assets/archive.h"
+#include "tools/vexel_assets/art_acts.h"
 #include "tools/vexel_assets/encode.h"
 
-Canvas MakePicture(const CatalogueEntry& e) { return MakeStandIn(e); }
+Canvas MakePicture(const CatalogueEntry& e) {
+  Canvas c(e.width, e.height, e.keyed, e.key);
+  for (auto paint : {PaintOpeningActs, PaintGhostActs, PaintMiddleActs, PaintLaterActs, PaintClosingActs})
+    if (paint(e, c)) return c;
+  return MakeStandIn(e);  // not drawn yet (or never loaded): a labelled stand-in
+}
 
 std::vector<uint8_t> EncodeEntry(const CatalogueEntry& e, const Canvas& c) {
   switch (e.format) {
