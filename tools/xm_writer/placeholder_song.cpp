@@ -81,7 +81,7 @@ XmInstrumentData Lead() {
   s.loop = XmLoop::Forward;
   s.loopLength = 128;
   s.relativeNote = 24;
-  s.volume = 44;
+  s.volume = 56;
   XmInstrumentData ins = Instrument("lead", s);
   ins.volumeEnvelope = Envelope({{0, 0}, {3, 64}, {12, 44}, {64, 36}}, 2);
   ins.fadeout = 1200;
@@ -103,7 +103,7 @@ XmInstrumentData Bass() {
   s.loop = XmLoop::Forward;
   s.loopLength = 128;
   s.relativeNote = 12;
-  s.volume = 52;
+  s.volume = 64;
   XmInstrumentData ins = Instrument("bass", s);
   ins.volumeEnvelope = Envelope({{0, 64}, {10, 44}, {40, 34}}, 2);
   ins.fadeout = 3000;
@@ -122,7 +122,7 @@ XmInstrumentData Pad() {
   s.loopStart = 32;
   s.loopLength = 16 * 128;
   s.relativeNote = 24;
-  s.volume = 30;
+  s.volume = 40;
   XmInstrumentData ins = Instrument("pad", s);
   ins.volumeEnvelope = Envelope({{0, 0}, {24, 52}, {60, 40}}, 2);
   ins.panningEnvelope = Envelope({{0, 26}, {48, 38}, {96, 26}});
@@ -142,7 +142,7 @@ XmInstrumentData Kick() {
     phase += f / 8363.0;
     s.values.push_back(To16(30000 * Sine(phase) * Decay(k / 1400.0)));
   }
-  s.volume = 60;
+  s.volume = 64;
   return Instrument("kick", s);
 }
 
@@ -152,7 +152,7 @@ XmInstrumentData Snare() {
     const double body = Sine(k * 190.0 / 8363.0) * Decay(k / 250.0);
     s.values.push_back(To16(14000 * body + 12000 * Noise() * Decay(k / 600.0)));
   }
-  s.volume = 40;
+  s.volume = 52;
   return Instrument("snare", s);
 }
 
@@ -167,7 +167,7 @@ XmInstrumentData Hat() {
     previous = n;
   }
   s.panning = 168;
-  s.volume = 34;
+  s.volume = 40;
   return Instrument("hat", s);
 }
 
