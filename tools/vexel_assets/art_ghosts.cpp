@@ -18,31 +18,6 @@ void FigureEcho(Canvas& c, Rgb glow, uint32_t seed, int frame) {
   Overlay(c, glow, seed + 9, 2);
 }
 
-// A tall walker of the night street: long legs, small head, antennae; `step` swings the legs.
-void Walker(Canvas& c, const Palette& p, int step, Rgb coat) {
-  const int w = c.Width(), h = c.Height(), cx = w / 2;
-  Rgb dark = Mix(coat, Rgb{0, 0, 0}, 140);
-  int hip = h * 3 / 5, foot = h - 4;
-  int swing = (step ? 1 : -1) * w / 5;
-  c.Line(cx - 4, hip, cx - 4 + swing, foot, 5, dark);
-  c.Line(cx + 4, hip, cx + 4 - swing, foot, 5, dark);
-  c.FillRect(cx - 4 + swing - 6, foot - 3, cx - 4 + swing + 6, foot + 1, dark);
-  c.FillRect(cx + 4 - swing - 6, foot - 3, cx + 4 - swing + 6, foot + 1, dark);
-  c.Ellipse(cx, h * 2 / 5, w / 4, h / 5, coat);  // coat
-  c.Ellipse(cx - w / 12, h * 2 / 5 - h / 12, w / 12, h / 12, Mix(coat, Rgb{255, 255, 255}, 70));
-  c.Line(cx - w / 4, h * 2 / 5, cx - w / 3 - swing / 2, hip, 4, dark);  // arms swing against the legs
-  c.Line(cx + w / 4, h * 2 / 5, cx + w / 3 + swing / 2, hip, 4, dark);
-  c.Disc(cx, h / 6, w / 6, p.creature);  // head
-  c.Disc(cx - w / 16, h / 6 - 2, 3, Rgb{250, 250, 245});
-  c.Disc(cx + w / 16, h / 6 - 2, 3, Rgb{250, 250, 245});
-  c.Plot(cx - w / 16 + 1, h / 6 - 2, Rgb{10, 10, 20});
-  c.Plot(cx + w / 16 + 1, h / 6 - 2, Rgb{10, 10, 20});
-  c.Line(cx - 3, h / 6 - w / 6, cx - 8, h / 20, 1, dark);
-  c.Line(cx + 3, h / 6 - w / 6, cx + 8, h / 20, 1, dark);
-  c.Disc(cx - 8, h / 20, 2, p.ozoneGlow);
-  c.Disc(cx + 8, h / 20, 2, p.ozoneGlow);
-}
-
 // A neon sign: glowing letters with a halo on a dark board (lit) or dim tubes (unlit).
 void Neon(Canvas& c, std::string_view text, Rgb tube, bool lit, Rgb board) {
   const int w = c.Width(), h = c.Height();
@@ -119,8 +94,8 @@ bool PaintGhostActs(const CatalogueEntry& e, Canvas& c) {
       return true;
     case 37: Neon(c, "O3 BAR", night.cityLit, true, Rgb{30, 16, 40}); return true;
     case 40: Neon(c, "NO O3", Rgb{255, 200, 60}, true, Rgb{40, 20, 10}); return true;
-    case 38: case 39: Walker(c, night, e.entry == 38, Rgb{90, 120, 200}); return true;
-    case 41: Walker(c, night, 0, Rgb{200, 90, 120}); return true;
+    case 38: case 39: PaintWalker(c, night, e.entry == 38, Rgb{90, 120, 200}); return true;
+    case 41: PaintWalker(c, night, 0, Rgb{200, 90, 120}); return true;
     case 47: {
       // The rising panel: a wall of pumps and pipes, with white (see-through) portholes.
       c.VerticalGradient(0, h, night.machine, Mix(night.machine, Rgb{0, 0, 0}, 120));

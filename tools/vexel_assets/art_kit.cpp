@@ -33,7 +33,7 @@ const Palette kPalettes[] = {
      C(0xFFE860), C(0x300818)},
     // Toxic: green-yellow smog.
     {C(0x1C3010), C(0xC8D840), C(0xE0F080), C(0x60F0A0), C(0xE0FFD0), C(0xFFFFA0), C(0xE0E040),
-     C(0x182010), C(0xF0FF60), C(0x101808), C(0x586040), C(0xB0C080), C(0xE060E0), C(0xFFB0FF),
+     C(0x182010), C(0xF0FF60), C(0x101808), C(0x586040), C(0xB0C080), C(0xF09030), C(0xFFD0A0),
      C(0xF8FFE0), C(0x203000)},
     // Caption: clean teal and white.
     {C(0x0A3A4A), C(0x70C8C8), C(0xD0F0F0), C(0x80FFE8), C(0xF0FFFF), C(0xFFF0B0), C(0xFFC060),
@@ -267,6 +267,30 @@ void PaintGrobble(Canvas& c, int cx, int cy, int s, const Palette& p, int step, 
   c.Line(cx - bodyW / 5, cy + bodyH / 8, cx + bodyW / 5, cy + bodyH / 8, std::max(1, s / 40), dark);
 }
 
+void PaintWalker(Canvas& c, const Palette& p, int step, Rgb coat) {
+  const int w = c.Width(), h = c.Height(), cx = w / 2;
+  Rgb dark = Mix(coat, Rgb{0, 0, 0}, 140);
+  int hip = h * 3 / 5, foot = h - 4;
+  int swing = (step ? 1 : -1) * w / 5;
+  c.Line(cx - 4, hip, cx - 4 + swing, foot, 5, dark);
+  c.Line(cx + 4, hip, cx + 4 - swing, foot, 5, dark);
+  c.FillRect(cx - 4 + swing - 6, foot - 3, cx - 4 + swing + 6, foot + 1, dark);
+  c.FillRect(cx + 4 - swing - 6, foot - 3, cx + 4 - swing + 6, foot + 1, dark);
+  c.Ellipse(cx, h * 2 / 5, w / 4, h / 5, coat);  // coat
+  c.Ellipse(cx - w / 12, h * 2 / 5 - h / 12, w / 12, h / 12, Mix(coat, Rgb{255, 255, 255}, 70));
+  c.Line(cx - w / 4, h * 2 / 5, cx - w / 3 - swing / 2, hip, 4, dark);  // arms swing against the legs
+  c.Line(cx + w / 4, h * 2 / 5, cx + w / 3 + swing / 2, hip, 4, dark);
+  c.Disc(cx, h / 6, w / 6, p.creature);  // head
+  c.Disc(cx - w / 16, h / 6 - 2, 3, Rgb{250, 250, 245});
+  c.Disc(cx + w / 16, h / 6 - 2, 3, Rgb{250, 250, 245});
+  c.Plot(cx - w / 16 + 1, h / 6 - 2, Rgb{10, 10, 20});
+  c.Plot(cx + w / 16 + 1, h / 6 - 2, Rgb{10, 10, 20});
+  c.Line(cx - 3, h / 6 - w / 6, cx - 8, h / 20, 1, dark);
+  c.Line(cx + 3, h / 6 - w / 6, cx + 8, h / 20, 1, dark);
+  c.Disc(cx - 8, h / 20, 2, p.ozoneGlow);
+  c.Disc(cx + 8, h / 20, 2, p.ozoneGlow);
+}
+
 void PaintGhost(Canvas& c, int cx, int cy, int s, Rgb glow, uint32_t seed, int step) {
   // Outline of a grobble drawn as a soft glow; sparks inside. Black stays black (transparent).
   Rng rng(seed);
@@ -329,7 +353,8 @@ void PaintLandscape(Canvas& c, const Palette& p, const Scene& s) {
   }
   c.FillRect(0, horizon + h / 20, w, h, p.ground);
   for (int y = horizon + h / 20; y < h; ++y)  // a little texture on the ground
-    for (int x = (y * 7) % 11; x < w; x += 11) c.Plot(x, y, Mix(p.ground, p.cityLit, 40));
+    for (int x = 0; x < w; ++x)
+      if (Noise(x, y * 2, 4, s.seed + 51, s.wrap) > 200) c.Plot(x, y, Mix(p.ground, p.cityLit, 40));
 }
 
 void GlowTwin(Canvas& c, const Palette& p) {
@@ -344,7 +369,7 @@ void GlowTwin(Canvas& c, const Palette& p) {
 
 void FitText(Canvas& c, int x0, int y0, int x1, int y1, std::string_view text, Rgb ink, Rgb shadow, int maxScale) {
   int w = x1 - x0, h = y1 - y0;
-  int scale = std::max(1, std::min({maxScale, w / std::max(1, Canvas::TextWidth(text, 1) + 1), h / 8}));
+  int scale = std::max(1, std::min({maxScale, w / std::max(1, Canvas::TextWidth(text, 1) + 1), (h - 1) / 7}));
   c.TextCentred((x0 + x1) / 2, (y0 + y1) / 2, text, scale, ink, shadow);
 }
 

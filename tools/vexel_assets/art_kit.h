@@ -41,6 +41,8 @@ void PaintMachine(Canvas& c, int x, int y, int w, int h, const Palette& p, uint3
 void PaintSmoke(Canvas& c, int x, int y, int rise, Rgb colour, uint32_t seed);
 // A grobble: a round creature with antennae; `step` 0/1 picks the walk pose, `look` -1/0/1.
 void PaintGrobble(Canvas& c, int cx, int cy, int size, const Palette& p, int step = 0, int look = 0);
+// A tall walker filling the canvas: long legs, small head, antennae; `step` swings the legs.
+void PaintWalker(Canvas& c, const Palette& p, int step, Rgb coat);
 // A ghost of a grobble for faint overlays: glowing outline and sparse inner sparks on black.
 void PaintGhost(Canvas& c, int cx, int cy, int size, Rgb glow, uint32_t seed, int step = 0);
 // Sparse bright detail on black: specks, short scratches and a few soft glints.
