@@ -181,6 +181,9 @@ struct Song {
   int32_t nextOrder;  // -1 none pending
   SongTickRoutine tickRoutine;
   SampleDataHook sampleDataHook;
+  // The row whose cells the ticks of the current row read. It differs from row only while a
+  // pattern loop jumps back (row then already names the row before the loop start).
+  int32_t cellRow;
 };
 
 // Shared, all-zero stand-ins for empty instrument slots and missing instruments. Never released.

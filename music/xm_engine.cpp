@@ -190,8 +190,8 @@ void XmRowStart(Song* song) {
   song->nextOrder = -1;
   song->nextRow = -1;
   const int channels = song->channelCount;
-  const PatternCell* cells =
-      CurrentPattern(song).cells + size_t(song->row.load(std::memory_order_relaxed)) * size_t(channels);
+  song->cellRow = song->row.load(std::memory_order_relaxed);
+  const PatternCell* cells = CurrentPattern(song).cells + size_t(song->cellRow) * size_t(channels);
   XmRow rowState{};
   for (int c = 0; c < channels; ++c) {
     const PatternCell& cell = cells[c];
@@ -227,8 +227,8 @@ void XmRowStart(Song* song) {
 
 void XmTickEffects(Song* song) {
   const int channels = song->channelCount;
-  const PatternCell* cells =
-      CurrentPattern(song).cells + size_t(song->row.load(std::memory_order_relaxed)) * size_t(channels);
+  // The row's own cells, also when a pattern loop has already moved the row back.
+  const PatternCell* cells = CurrentPattern(song).cells + size_t(song->cellRow) * size_t(channels);
   for (int c = 0; c < channels; ++c) {
     const PatternCell& cell = cells[c];
     Channel* ch = &song->channels[c];
