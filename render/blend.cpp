@@ -4,21 +4,13 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "render/pixel_rows.h"
 #include "render/render.h"
 #include "render/scaled_rects.h"
 
 namespace {
 
 constexpr uint32_t X_MASK = 0xFF000000u;
-
-// (s*a + t*(255-a)) >> 8 for each colour byte. With 0 <= a <= 255 no 16-bit lane can pass
-// 255*255, so red and blue are blended together in one multiply, exactly as bytes would be.
-inline uint32_t Mix(uint32_t s, uint32_t t, uint32_t a) {
-  const uint32_t b = 255 - a;
-  const uint32_t rb = (((s & 0xFF00FF) * a + (t & 0xFF00FF) * b) >> 8) & 0xFF00FF;
-  const uint32_t g = (((s & 0x00FF00) * a + (t & 0x00FF00) * b) >> 8) & 0x00FF00;
-  return (t & X_MASK) | rb | g;
-}
 
 // The same rule for any alpha, byte by byte on 32-bit signed values, keeping the low 8 bits.
 inline uint32_t MixAny(uint32_t s, uint32_t t, int32_t a) {
@@ -71,12 +63,13 @@ void Unscaled(Surface* dst, int32_t x, int32_t y, Surface* src, RowOp op) {
   UnlockPair(src, dst);
 }
 
-// The scaled frame: nearest sample in 8.8 fixed point; op(sourcePixel, destinationPixel&).
+// The scaled frame: nearest sample in 8.8 fixed point. Each destination row gathers its
+// source pixels into a row buffer, then op(row, destinationRow, count) combines them.
 // A clipped rectangle one pixel wide (or high) has no step to divide out: it takes the
 // first column (row) of the clipped source.
-template <typename PixelOp>
+template <typename RowOp>
 void Scaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surface* src, int32_t sx,
-            int32_t sy, int32_t sw, int32_t sh, PixelOp op) {
+            int32_t sy, int32_t sw, int32_t sh, RowOp op) {
   Rect d, s;
   ScaledBlendRects(src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
   if (d.right <= d.left || d.bottom <= d.top) return;
@@ -85,21 +78,27 @@ void Scaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surfac
   const int32_t stepY = drows > 1 ? ((s.bottom - s.top - 1) * 256) / (drows - 1) : 0;
   SurfaceDesc sdesc;
   SurfaceGetDesc(src, &sdesc);
+  // Source columns of the destination columns; the clipped width never exceeds the screen's.
+  int32_t columns[640];
+  uint32_t gathered[640];
+  int32_t first = 0, count = 0;  // the run of columns that lie inside the source picture
+  for (int32_t i = 0, acc = 0; i < dcols; ++i, acc += stepX) {
+    columns[i] = s.left + (acc >> 8);
+    const bool inside = columns[i] >= 0 && uint32_t(columns[i]) < sdesc.width;
+    if (inside && count == 0) first = i;
+    if (inside) count = i - first + 1;
+  }
+  if (count == 0) return;
   Locked ls, ld;
   if (!LockPair(src, dst, ls, ld)) return;
   int32_t accY = 0;
   for (int32_t j = 0; j < drows; ++j, accY += stepY) {
     const int32_t sr = s.top + (accY >> 8);
-    uint32_t* drow = ld.Row(d.top + j) + d.left;
     // A source rectangle that reaches past its picture samples nothing there.
     if (sr < 0 || uint32_t(sr) >= sdesc.height) continue;
     const uint32_t* srow = ls.Row(sr);
-    int32_t accX = 0;
-    for (int32_t i = 0; i < dcols; ++i, accX += stepX) {
-      const int32_t sc = s.left + (accX >> 8);
-      if (sc < 0 || uint32_t(sc) >= sdesc.width) continue;
-      op(srow[sc], drow[i]);
-    }
+    for (int32_t i = first; i < first + count; ++i) gathered[i] = srow[columns[i]];
+    op(gathered + first, ld.Row(d.top + j) + d.left + first, count);
   }
   UnlockPair(src, dst);
 }
@@ -110,10 +109,7 @@ bool InByteRange(int32_t v) { return v >= 0 && v <= 255; }
 
 void BlendAlpha(Surface* dst, int32_t x, int32_t y, Surface* src, int32_t alpha) {
   if (InByteRange(alpha)) {
-    const uint32_t a = uint32_t(alpha);
-    Unscaled(dst, x, y, src, [a](const uint32_t* s, uint32_t* t, int32_t n) {
-      for (int32_t i = 0; i < n; ++i) t[i] = Mix(s[i], t[i], a);
-    });
+    Unscaled(dst, x, y, src, [a = uint32_t(alpha)](const uint32_t* s, uint32_t* t, int32_t n) { MixRow(s, t, n, a); });
   } else {
     Unscaled(dst, x, y, src, [alpha](const uint32_t* s, uint32_t* t, int32_t n) {
       for (int32_t i = 0; i < n; ++i) t[i] = MixAny(s[i], t[i], alpha);
@@ -121,50 +117,44 @@ void BlendAlpha(Surface* dst, int32_t x, int32_t y, Surface* src, int32_t alpha)
   }
 }
 
+namespace {
+// Keyed constant-alpha rows for any alpha: the fast kernel for bytes, the general rule else.
+void MixRowKeyedAny(const uint32_t* s, uint32_t* t, int32_t n, int32_t alpha, uint32_t key) {
+  if (InByteRange(alpha)) return MixRowKeyed(s, t, n, uint32_t(alpha), key);
+  for (int32_t i = 0; i < n; ++i)
+    if (s[i] != key) t[i] = MixAny(s[i], t[i], alpha);
+}
+void MixRowAny(const uint32_t* s, uint32_t* t, int32_t n, int32_t alpha) {
+  if (InByteRange(alpha)) return MixRow(s, t, n, uint32_t(alpha));
+  for (int32_t i = 0; i < n; ++i) t[i] = MixAny(s[i], t[i], alpha);
+}
+}  // namespace
+
 void BlendAlphaKeyed(Surface* dst, int32_t x, int32_t y, Surface* src, int32_t alpha, uint32_t key) {
-  Unscaled(dst, x, y, src, [alpha, key](const uint32_t* s, uint32_t* t, int32_t n) {
-    const bool fast = InByteRange(alpha);
-    for (int32_t i = 0; i < n; ++i)
-      if (s[i] != key) t[i] = fast ? Mix(s[i], t[i], uint32_t(alpha)) : MixAny(s[i], t[i], alpha);
-  });
+  Unscaled(dst, x, y, src,
+           [alpha, key](const uint32_t* s, uint32_t* t, int32_t n) { MixRowKeyedAny(s, t, n, alpha, key); });
 }
 
 void BlendAlphaScaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surface* src,
                       int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t alpha) {
-  const bool fast = InByteRange(alpha);
-  Scaled(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, [alpha, fast](uint32_t s, uint32_t& t) {
-    t = fast ? Mix(s, t, uint32_t(alpha)) : MixAny(s, t, alpha);
-  });
+  Scaled(dst, dx, dy, dw, dh, src, sx, sy, sw, sh,
+         [alpha](const uint32_t* s, uint32_t* t, int32_t n) { MixRowAny(s, t, n, alpha); });
 }
 
 void BlendAlphaScaledKeyed(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                            Surface* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                            int32_t alpha, uint32_t key) {
-  const bool fast = InByteRange(alpha);
-  Scaled(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, [alpha, fast, key](uint32_t s, uint32_t& t) {
-    if (s != key) t = fast ? Mix(s, t, uint32_t(alpha)) : MixAny(s, t, alpha);
-  });
+  Scaled(dst, dx, dy, dw, dh, src, sx, sy, sw, sh,
+         [alpha, key](const uint32_t* s, uint32_t* t, int32_t n) { MixRowKeyedAny(s, t, n, alpha, key); });
 }
 
 void BlendSourceAlpha(Surface* dst, int32_t x, int32_t y, Surface* src) {
-  Unscaled(dst, x, y, src, [](const uint32_t* s, uint32_t* t, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-      const uint32_t a = s[i] >> 24;
-      if (a != 0) t[i] = Mix(s[i], t[i], a);
-    }
-  });
+  Unscaled(dst, x, y, src, [](const uint32_t* s, uint32_t* t, int32_t n) { MixRowSourceAlpha(s, t, n); });
 }
 
 void BlitFaded(Surface* dst, int32_t x, int32_t y, Surface* src, int32_t level) {
   if (InByteRange(level)) {
-    // (s * level) / 256 on non-negative values is the shift; lanes stay below 2^16.
-    const uint32_t l = uint32_t(level);
-    Unscaled(dst, x, y, src, [l](const uint32_t* s, uint32_t* t, int32_t n) {
-      for (int32_t i = 0; i < n; ++i) {
-        const uint32_t p = s[i];
-        t[i] = (t[i] & X_MASK) | ((((p & 0xFF00FF) * l) >> 8) & 0xFF00FF) | ((((p & 0x00FF00) * l) >> 8) & 0x00FF00);
-      }
-    });
+    Unscaled(dst, x, y, src, [l = uint32_t(level)](const uint32_t* s, uint32_t* t, int32_t n) { FadeRow(s, t, n, l); });
   } else {
     Unscaled(dst, x, y, src, [level](const uint32_t* s, uint32_t* t, int32_t n) {
       for (int32_t i = 0; i < n; ++i) {
@@ -190,11 +180,7 @@ void TintRect(Surface* surface, int32_t x, int32_t y, int32_t width, int32_t hei
   for (int32_t r = y; r < y + height; ++r) {
     uint32_t* row = l.Row(r) + x;
     if (fast) {
-      for (int32_t i = 0; i < width; ++i) {
-        const uint32_t t = row[i];
-        row[i] = (t & X_MASK) | ((((t & 0xFF00FF) * keep + add * 0x010001) >> 8) & 0xFF00FF) |
-                 ((((t & 0x00FF00) * keep + (add << 8)) >> 8) & 0x00FF00);
-      }
+      TintRow(row, width, keep, add);
     } else {
       for (int32_t i = 0; i < width; ++i) {
         uint32_t out = row[i] & X_MASK;
@@ -215,8 +201,7 @@ void DarkenScanlines(Surface* surface, int32_t x, int32_t y, int32_t width, int3
   const Locked l{bits, desc.pitch};
   for (int32_t k = 0; k < (height + 3) / 4; ++k) {
     for (int32_t r : {y + 4 * k + 1, y + 4 * k + 2}) {
-      uint32_t* row = l.Row(r) + x;
-      for (int32_t i = 0; i < width; ++i) row[i] = (row[i] & X_MASK) | ((row[i] >> 1) & 0x7F7F7F);
+      HalveRow(l.Row(r) + x, width);
     }
   }
   SurfaceUnlock(surface);

@@ -3,13 +3,18 @@
 
 #include <cstring>
 
-HeadlessBackend::HeadlessBackend(uint32_t clockStart) : clock_(clockStart) {}
+HeadlessBackend::HeadlessBackend(uint32_t clockStart) : clock_(clockStart), start_(clockStart) {}
 
 void HeadlessBackend::Pump() {}
 
 void HeadlessBackend::Idle(uint32_t ms) {
   if (onIdle) onIdle(*this);
-  clock_ += ms;
+  if (framePeriodMs > 0) {
+    ++periods_;
+    clock_ = start_ + uint32_t(double(periods_) * framePeriodMs);
+  } else {
+    clock_ += ms;
+  }
 }
 
 bool HeadlessBackend::RegisterClass(const char* name) { return name && !faults.registerClass; }
@@ -53,9 +58,11 @@ bool HeadlessBackend::TakeDisplayLost() {
 void HeadlessBackend::Present(const Surface& s) {
   frameWidth = s.width;
   frameHeight = s.height;
-  frame.resize(size_t(s.width) * s.height);
-  for (uint32_t y = 0; y < s.height; ++y)
-    std::memcpy(&frame[size_t(y) * s.width], SurfaceRow(&s, y), size_t(s.width) * 4);
+  if (keepFrame) {
+    frame.resize(size_t(s.width) * s.height);
+    for (uint32_t y = 0; y < s.height; ++y)
+      std::memcpy(&frame[size_t(y) * s.width], SurfaceRow(&s, y), size_t(s.width) * 4);
+  }
   ++presentCount;
   if (onPresent) onPresent(s);
 }

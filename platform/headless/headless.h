@@ -50,6 +50,12 @@ class HeadlessBackend : public PlatformBackend {
   // Called after every presented frame (frame export, tests).
   std::function<void(const Surface&)> onPresent;
 
+  // Keep a copy of every presented frame in `frame` (off for throughput runs).
+  bool keepFrame = true;
+  // When set, every wait moves the clock to the next multiple of this period instead of by
+  // the time asked for: a fixed frame rate (1000.0 / 60 for 60 fps).
+  double framePeriodMs = 0;
+
   HeadlessFaults faults;
   bool loseDisplayOnce = false;
 
@@ -66,4 +72,6 @@ class HeadlessBackend : public PlatformBackend {
  private:
   // Read by the music thread too (the null wave device follows it).
   std::atomic<uint32_t> clock_;
+  uint32_t start_;
+  uint64_t periods_ = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scenes/scenes.h"
+#include "scenes/scenes.h"
 #include "shell/headless_show.h"
 
 std::string GeneratedDataDir() { return VEXEL_TEST_BINARY_DIR; }
