@@ -155,6 +155,12 @@ bool SoundThreadStep() {
   return SoundScheduleBlock(playBlock);
 }
 
+void SoundPump() {
+  // At most a buffer's worth: the scheduler never renders the playing block, so this ends.
+  for (int k = 0; k < BlockCount && SoundThreadStep(); ++k) {
+  }
+}
+
 bool SoundScheduleBlock(int playBlock) {
   const int w = WriteBlock;
   if (w == playBlock || !(w < playBlock || playBlock <= 1)) return false;

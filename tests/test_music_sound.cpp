@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <new>
 #include <thread>
 #include <vector>
@@ -209,6 +211,69 @@ TEST_F(SoundLayer, OpeningFailuresLeaveTheRightState) {
   ASSERT_TRUE(SoundInit(22050, 0));
   EXPECT_EQ(BlockFrames, 444);
   EXPECT_EQ(RampFrames, 64);
+}
+
+std::vector<int16_t> ReadWavData(const char* path) {
+  std::vector<int16_t> samples;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return samples;
+  std::fseek(f, 44, SEEK_SET);
+  int16_t buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 2, 4096, f)) > 0) samples.insert(samples.end(), buffer, buffer + n);
+  std::fclose(f);
+  return samples;
+}
+
+// Driven by a virtual clock in 15 ms steps, the null device captures the silent first lap of
+// the buffer and then exactly what the block renderer makes, one buffer later.
+TEST(SoundCapture, TheNullDeviceRecordsWhatItPlaysOnAVirtualClock) {
+  const std::vector<uint8_t> xm = XmPlaceholderSong();
+  const std::string path = ::testing::TempDir() + "vexel_capture.wav";
+  xmfx::InstallMemoryFiles();
+  WaveUseNullDevice();
+  WaveNullSetClock(TestClock);
+  WaveNullCaptureTo(path.c_str());
+  SoundUseThread(false);
+  ClockMs = 1000;
+  ASSERT_TRUE(SoundInit(44100, 0));
+  WriteBlock = 0;
+  Song* song = xmfx::LoadBytes(xm);
+  ASSERT_NE(song, nullptr);
+  ASSERT_TRUE(SongPlay(song));
+  for (int step = 0; step < 80; ++step) {  // 1.2 s
+    ClockMs += 15;
+    SoundPump();
+  }
+  SoundClose();
+  WaveNullCaptureTo(nullptr);
+  const std::vector<int16_t> captured = ReadWavData(path.c_str());
+  ASSERT_EQ(captured.size(), size_t(1200 * 441 / 10) * 2);
+
+  // The same song rendered block after block, as vexel-xm --wav does.
+  ASSERT_TRUE(SoundInit(44100, 0));
+  ASSERT_TRUE(SongPlay(song));
+  std::vector<int16_t> rendered;
+  for (int n = 0; n < 2 * BlockCount; ++n) {
+    const int b = n % BlockCount;
+    SoundRenderBlock(b);
+    rendered.insert(rendered.end(), WaveBuffer + size_t(b) * size_t(BlockFrames) * 2,
+                    WaveBuffer + size_t(b + 1) * size_t(BlockFrames) * 2);
+  }
+  SongFree(song);
+  SoundClose();
+  SoundUseThread(true);
+  WaveNullSetClock(nullptr);
+
+  const size_t lap = size_t(BufferFrames) * 2;
+  ASSERT_GE(rendered.size() + lap, captured.size());
+  for (size_t k = 0; k < lap; ++k) ASSERT_EQ(captured[k], 0) << k;
+  bool sound = false;
+  for (size_t k = lap; k < captured.size(); ++k) {
+    ASSERT_EQ(captured[k], rendered[k - lap]) << k;
+    sound = sound || captured[k] != 0;
+  }
+  EXPECT_TRUE(sound);
 }
 
 TEST(SoundThread, StartsPlaysStopsAndClosesWhileTheThreadRuns) {
