@@ -2,6 +2,7 @@
 // the colour keys the scenes expect, and generating again gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,9 @@
 
 #include <unistd.h>
 
+#include "assets/decoders.h"
+#include "assets/mem_stream.h"
+#include "platform/display.h"
 #include "tools/vexel_assets/catalogue.h"
 
 namespace {
@@ -29,7 +33,8 @@ uint32_t Le16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
 uint32_t Le32(const Bytes& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
 
 // A strict reading of one entry: unlike the show's decoders it refuses anything that does not
-// follow the format exactly (runs crossing the palette, data left over, wrong header fields).
+// follow the format exactly (runs crossing the palette, data left over, wrong header fields),
+// which other PCX and TGA readers would trip over.
 struct Decoded {
   std::string error;
   int width = 0, height = 0;
@@ -159,6 +164,9 @@ TEST_F(GeneratedArchive, HasAllEntriesBackToBack) {
 
 TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
   ASSERT_EQ(entries_.size(), size_t(kCatalogueSize));
+  DisplayDevice* device = nullptr;
+  ASSERT_EQ(DisplayDeviceCreate(&device), DD_OK);
+  MemStream archive{int32_t(archive_.size()), 0, archive_.data()};
   for (const CatalogueEntry& e : kCatalogue) {
     SCOPED_TRACE("entry " + std::to_string(e.entry) + " (" + e.role + ")");
     const Bytes& b = entries_[e.entry];
@@ -166,9 +174,22 @@ TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
                 : e.format == PicFormat::Tga24 ? DecodeTga(b, 3)
                                                : DecodeTga(b, 4);
     ASSERT_EQ(d.error, "");
-    EXPECT_EQ(d.width, e.width);
-    EXPECT_EQ(d.height, e.height);
+    ASSERT_EQ(d.width, e.width);
+    ASSERT_EQ(d.height, e.height);
     if (!e.loaded) continue;
+
+    // The show's own decoder must see the same picture.
+    Surface* s = e.format == PicFormat::Pcx     ? LoadPcxPicture(device, &archive, uint32_t(e.entry))
+                 : e.format == PicFormat::Tga24 ? LoadTgaPicture(device, &archive, uint32_t(e.entry))
+                                                : LoadTgaAlphaPicture(device, &archive, uint32_t(e.entry));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(int(s->width), e.width);
+    ASSERT_EQ(int(s->height), e.height);
+    for (int y = 0; y < e.height; ++y)
+      ASSERT_TRUE(std::equal(d.pixels.begin() + long(y) * e.width, d.pixels.begin() + long(y + 1) * e.width,
+                             SurfaceRow(s, uint32_t(y))))
+          << "row " << y << " differs from the show's decoder";
+    DisplayReleaseSurface(s);
 
     size_t keyPixels = 0, alphaZero = 0, alphaFull = 0, alphaPartial = 0;
     for (uint32_t p : d.pixels) {
@@ -178,7 +199,8 @@ TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
     }
     if (e.keyed) {
       EXPECT_GT(keyPixels, 0u) << "keyed picture without any background in its key colour";
-      EXPECT_LT(keyPixels, d.pixels.size() / 100 * 98) << "keyed picture with (almost) nothing to show";
+      // Faint overlays are meant to be sparse; still, at least one pixel in a thousand shows.
+      EXPECT_GE(d.pixels.size() - keyPixels, d.pixels.size() / 1000) << "keyed picture with nothing to show";
     }
     if (e.format == PicFormat::Tga32) {
       // Real alpha: opaque middle, transparent rim, and a soft edge between them.
@@ -189,6 +211,7 @@ TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
       EXPECT_EQ(alphaZero, d.pixels.size()) << "opaque formats carry no alpha";
     }
   }
+  DisplayDeviceRelease(device);
 }
 
 TEST_F(GeneratedArchive, GeneratingAgainGivesTheSameBytes) {

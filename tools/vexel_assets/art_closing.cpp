@@ -253,7 +253,7 @@ bool PaintClosingActs(const CatalogueEntry& e, Canvas& c) {
     case 89:
       // Top 17 rows: the stitched layer that wobbles; below, the caption in the left 176 columns.
       for (int x = 0; x < w; ++x) {
-        int y = 8 + int(5 * std::sin(x / 18.0));
+        int y = 11 + int(3 * std::sin(x / 18.0));  // the lower rows are the ones that show
         c.FillRect(x, y - 2, x + 1, y + 3, (x / 10) % 2 ? frag.ozone : frag.ozoneGlow);
       }
       FitText(c, 0, 17, 176, h, "HEALED", frag.sun, Rgb{70, 40, 20}, 8);
