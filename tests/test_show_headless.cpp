@@ -1,0 +1,154 @@
+// test_show_headless.cpp — the whole show once, headless on a virtual clock that wraps
+// around during the run, and the export of a single frame by entry and time.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "music/sound.h"
+// After the player's headers: `Song` below is the shell's song.
+#include "assets/archive.h"
+#include "assets/decoders.h"
+#include "platform/headless/headless.h"
+#include "scenes/scene.h"
+#include "shell/display.h"
+#include "shell/frame_export.h"
+#include "shell/headless_show.h"
+#include "shell/music_hookup.h"
+#include "shell/options.h"
+#include "shell/sequencer.h"
+#include "tests/support/scene_harness.h"
+
+namespace {
+
+// Frames a timeline entry shows on a clock that ticks every 15 ms: a step that ends itself
+// shows one; a timed entry is first called 15 ms after it began and last before d.
+uint32_t FramesOf(int entry) {
+  const int32_t d = Timeline[entry].DurationMs;
+  return d == SelfEnding ? 1u : uint32_t(d - 1) / 15u;
+}
+
+TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
+  DataDirectory = GeneratedDataDir();
+  HeadlessBackend backend(0xFFFFF000u);  // wraps 4 s into the show
+  std::vector<uint32_t> frames(TimelineLength, 0), firstT(TimelineLength, 0), lastT(TimelineLength, 0);
+  std::vector<uint32_t> visits;  // entries in the order they showed frames
+  bool songStartedAtEntry2 = false, songSilentBefore = true;
+  HeadlessShowOptions options;
+  options.onFrame = [&](const Surface& frame) {
+    EXPECT_EQ(frame.width, 640u);
+    const uint32_t e = TimelineIndex;
+    if (visits.empty() || visits.back() != e) visits.push_back(e);
+    if (frames[e]++ == 0) firstT[e] = SceneElapsedMs;
+    lastT[e] = SceneElapsedMs;
+    if (e < 2 && Song && Song->playing) songSilentBefore = false;
+    if (e == 2) songStartedAtEntry2 = Song && Song->playing;
+    return true;
+  };
+  const int code = RunHeadlessShow(backend, options);
+  DataDirectory.clear();
+
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(backend.errors.empty()) << backend.errors.front();
+  std::vector<uint32_t> all(108);
+  for (uint32_t i = 0; i < 108; ++i) all[i] = i;
+  EXPECT_EQ(visits, all);
+  uint32_t total = 0;
+  for (int e = 0; e < 108; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(frames[e], FramesOf(e));
+    if (Timeline[e].DurationMs != SelfEnding) {
+      EXPECT_EQ(firstT[e], 15u);
+      EXPECT_EQ(lastT[e], 15u * FramesOf(e));
+    }
+    total += FramesOf(e);
+  }
+  EXPECT_EQ(FrameCount, total);
+  EXPECT_EQ(TimelineIndex, 108u);  // the terminator closed the window
+  EXPECT_EQ(frames[108], 0u);
+  EXPECT_TRUE(songSilentBefore);
+  EXPECT_TRUE(songStartedAtEntry2);
+  EXPECT_FALSE(backend.windowOpen);
+  EXPECT_EQ(Song, nullptr);
+  EXPECT_EQ(AssetArchive, nullptr);
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(HeadlessShow, FrameExportWritesTheFirstFrameOfTheEntryAtOrAfterTheTime) {
+  const std::string png = (std::filesystem::temp_directory_path() /
+                           ("vexel_frame_" + std::to_string(::getpid()) + ".png")).string();
+  const char* argv[] = {"vexel", "--frame", "9:700", "--out", png.c_str()};
+  Options options;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(5, const_cast<char**>(argv), &options, &error)) << error;
+  ASSERT_EQ(options.mode, Options::Mode::Frame);
+  EXPECT_EQ(options.frameEntry, 9u);
+  EXPECT_EQ(options.frameMs, 700u);
+
+  DataDirectory = GeneratedDataDir();
+  testing::internal::CaptureStdout();
+  const int code = ExportFrame(options);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(code, 0);
+  uint32_t frame = 0;
+  for (int e = 0; e < 9; ++e) frame += FramesOf(e);
+  frame += 47;  // t = 15, 30, ... 705
+  EXPECT_EQ(printed, "entry=9 t=705 frame=" + std::to_string(frame) + "\n");
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+  ASSERT_EQ(image.width, 640u);
+  ASSERT_EQ(image.height, 480u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  std::filesystem::remove(png);
+
+  // Picture 11, decoded here from the same archive, at 234, 102 on black.
+  std::vector<uint8_t> file = ReadFile(GeneratedDataDir() + "/kwo.dat");
+  ASSERT_FALSE(file.empty());
+  MemStream archive{int32_t(file.size()), 0, file.data()};
+  DisplayDevice* device = nullptr;
+  ASSERT_EQ(DisplayDeviceCreate(&device), DD_OK);
+  Surface* picture = LoadPcxPicture(device, &archive, 11);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->width, 171u);
+  ASSERT_EQ(picture->height, 276u);
+  int mismatches = 0, lit = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * 640 + size_t(x)) * 3];
+      const uint32_t got = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+      const bool inside = x >= 234 && x < 234 + 171 && y >= 102 && y < 102 + 276;
+      const uint32_t want = inside ? SurfaceRow(picture, uint32_t(y - 102))[x - 234] & 0xFFFFFF : 0;
+      mismatches += got != want;
+      lit += got != 0;
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(lit, 171 * 276 / 4);  // the picture is not itself black
+  DisplayDeviceRelease(device);
+
+  // A time the entry never reaches (its last frame is at t = 990): no such frame, status 2.
+  options.frameEntry = 1;
+  options.frameMs = 1000;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ExportFrame(options), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("entry 1 "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(png));
+  DataDirectory.clear();
+}
+
+}  // namespace
