@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "assets/decoders.h"
@@ -214,16 +215,68 @@ TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
   DisplayDeviceRelease(device);
 }
 
+// Runs vexel-assets with `args`; returns its exit status (-1 when it did not exit normally).
+int RunTool(const std::string& args) {
+  const fs::path tool = fs::path(VEXEL_BINARY_DIR) / "tools" / "vexel_assets" / "vexel-assets";
+  const std::string cmd = "\"" + tool.string() + "\" " + args + " >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path ScratchDir(const char* name) {
+  fs::path dir = fs::temp_directory_path() / (std::string("vexel_assets_") + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
 TEST_F(GeneratedArchive, GeneratingAgainGivesTheSameBytes) {
   ASSERT_FALSE(archive_.empty());
-  const fs::path tool = fs::path(VEXEL_BINARY_DIR) / "tools" / "vexel_assets" / "vexel-assets";
-  ASSERT_TRUE(fs::exists(tool)) << tool;
-  const fs::path out = fs::temp_directory_path() / ("vexel_assets_test_" + std::to_string(::getpid()));
-  const std::string cmd = "\"" + tool.string() + "\" generate --out \"" + out.string() + "\" 2>/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const fs::path out = ScratchDir("generate");
+  ASSERT_EQ(RunTool("generate --out \"" + out.string() + "\""), 0);
   Bytes again = ReadAll(out / "kwo.dat");
   fs::remove_all(out);
   EXPECT_TRUE(again == archive_) << "a second run wrote different bytes";
+}
+
+TEST_F(GeneratedArchive, UnpackThenPackRestoresTheArchive) {
+  ASSERT_FALSE(archive_.empty());
+  const fs::path dir = ScratchDir("unpack");
+  const std::string dat = (fs::path(VEXEL_BINARY_DIR) / "kwo.dat").string();
+  ASSERT_EQ(RunTool("unpack \"" + dat + "\" \"" + (dir / "entries").string() + "\""), 0);
+  EXPECT_TRUE(fs::exists(dir / "entries" / "000.pcx"));
+  EXPECT_TRUE(fs::exists(dir / "entries" / "015.tga"));
+  ASSERT_EQ(RunTool("pack \"" + (dir / "entries").string() + "\" \"" + (dir / "again.dat").string() + "\""), 0);
+  EXPECT_TRUE(ReadAll(dir / "again.dat") == archive_);
+
+  // A gap in the numbering cannot be packed: the archive is indexed by entry number.
+  fs::remove(dir / "entries" / "046.pcx");
+  EXPECT_EQ(RunTool("pack \"" + (dir / "entries").string() + "\" \"" + (dir / "gap.dat").string() + "\""), 1);
+  fs::remove_all(dir);
+}
+
+TEST(AssetTool, RejectsDamagedArchivesAndBadOptions) {
+  const fs::path dir = ScratchDir("damaged");
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } damaged[] = {
+      {"shorter than the count", {1, 0}},
+      {"count larger than the file", {0xFF, 0xFF, 0, 0, 8, 0, 0, 0}},
+      {"offsets going backwards", {2, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 2, 3, 4}},
+      {"last offset past the end", {1, 0, 0, 0, 9, 0, 0, 0, 1, 2}},
+  };
+  for (const auto& d : damaged) {
+    const fs::path file = dir / "bad.dat";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(d.bytes.data()), long(d.bytes.size()));
+    EXPECT_EQ(RunTool("list \"" + file.string() + "\""), 1) << d.what;
+  }
+  EXPECT_EQ(RunTool("list \"" + (dir / "missing.dat").string() + "\""), 1);
+  EXPECT_EQ(RunTool(""), 2);
+  EXPECT_EQ(RunTool("frobnicate"), 2);
+  EXPECT_EQ(RunTool("generate"), 2);
+  EXPECT_EQ(RunTool("unpack only-one-argument"), 2);
+  fs::remove_all(dir);
 }
 
 }  // namespace

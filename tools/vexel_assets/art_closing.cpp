@@ -178,9 +178,9 @@ void CardFrame(Canvas& c, const Palette& p) {
   Scene s;
   s.seed = 100, s.sunR = 30, s.sunX = w / 2, s.sunY = 110, s.thinning = 60, s.horizon = 290, s.ozoneY = 60;
   PaintLandscape(c, p, s);
-  c.Frame(0, 0, w, h, 10, p.machine);
-  c.Frame(3, 3, w - 3, h - 3, 2, p.cityLit);
-  Plate(c, 22, 154, 446, 229, 10, p.cloud, p.machine, 4);
+  c.Frame(0, 0, w, h, 6, p.machine);
+  c.Frame(2, 2, w - 2, h - 2, 1, p.cityLit);
+  Plate(c, 23, 155, 445, 228, 8, p.cloud, p.machine, 3);  // the strip lands at (29, 161)
   FitText(c, 20, 16, w - 20, 44, "VEXEL.GROBBLES.2", p.ink, p.inkShadow, 3);
 }
 
