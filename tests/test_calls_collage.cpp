@@ -145,6 +145,26 @@ TEST(CollageCalls, ShiverStaysWithinItsRange) {
   }
 }
 
+// Every frame draws exactly its random values (two per shivering piece), so the scenes after
+// it see the generator where they expect it.
+TEST(CollageCalls, RandomValuesPerFrame) {
+  SceneHarness harness;
+  harness.LoadActOf(12);
+  const struct {
+    int entry;
+    uint32_t t;
+    uint32_t calls;
+  } cases[] = {{12, 500, 0}, {13, 200, 2}, {14, 200, 4}, {15, 200, 6}, {16, 200, 6},
+               {17, 2000, 6}};
+  for (const auto& c : cases) {
+    SceneRandomState = From41;
+    harness.Call(c.entry, c.t);
+    uint32_t expected = From41;
+    for (uint32_t i = 0; i < c.calls; ++i) expected = expected * 214013u + 2531011u;
+    EXPECT_EQ(SceneRandomState, expected) << "entry " << c.entry << " t " << c.t;
+  }
+}
+
 TEST(CollageCalls, SetUpAndTearDownOfThePictures) {
   SceneHarness harness;
   const int act[] = {12, 13, 14, 15, 16, 17, 18, 19, 129};

@@ -171,6 +171,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "BlendAlphaKeyed(Work,190,95,P130,9,0x0)",
                   "BlitScaled(Back,0,0,640,480,Work,165,124,310,232)", TopBarBack, BottomBarBack}}));
 
+// Every frame draws exactly its random values (flicker, overlay alpha, figure alpha), so the
+// scenes after it see the generator where they expect it.
+TEST(FlightCalls, RandomValuesPerFrame) {
+  SceneHarness harness;
+  harness.LoadActOf(20);
+  const struct {
+    int entry;
+    uint32_t t;
+    uint32_t calls;
+  } cases[] = {{20, 3000, 2}, {21, 300, 1}, {22, 300, 1}, {22, 1500, 1}, {23, 3000, 2}};
+  for (const auto& c : cases) {
+    SceneRandomState = From41;
+    harness.Call(c.entry, c.t);
+    uint32_t expected = From41;
+    for (uint32_t i = 0; i < c.calls; ++i) expected = expected * 214013u + 2531011u;
+    EXPECT_EQ(SceneRandomState, expected) << "entry " << c.entry << " t " << c.t;
+  }
+}
+
 TEST(FlightCalls, SetUpAndTearDownOfThePictures) {
   SceneHarness harness;
   const int act[] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29,  30,
