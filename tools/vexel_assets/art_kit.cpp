@@ -171,10 +171,15 @@ void PaintHills(Canvas& c, int baseY, int amplitude, Rgb colour, uint32_t seed, 
 void PaintCity(Canvas& c, int groundY, int maxHeight, const Palette& p, uint32_t seed, Wrap wrap) {
   Rng rng(seed);
   const int w = wrap.period > 0 ? wrap.period : c.Width();
-  int x = -rng.Below(20);
+  // Wrapping skylines start at 0 and stop short of the period, so the join is just one more
+  // gap between towers.
+  int x = wrap.period > 0 ? 0 : -rng.Below(20);
   while (x < w) {
     int bw = 14 + rng.Below(34);
-    if (wrap.period > 0 && x + bw > w) bw = w - x;  // the last tower ends on the period
+    if (wrap.period > 0 && x + bw > w - 2) {
+      bw = w - 2 - x;
+      if (bw < 8) break;
+    }
     int bh = maxHeight / 4 + rng.Below(maxHeight * 3 / 4);
     int roof = rng.Below(4);
     Rgb body = Mix(p.city, p.skyLow, rng.Below(40));
