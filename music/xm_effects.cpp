@@ -52,6 +52,13 @@ enum Extended : uint8_t {
 constexpr uint8_t PitchVolumePanningTrigger =
     ChannelUpdatePitch | ChannelUpdateVolume | ChannelUpdatePanning | ChannelUpdateTrigger;
 
+// Slides without a limit stop far beyond hearing (the voice plays such pitches at its lowest or
+// highest frequency anyway), so that hours of sliding cannot overflow the period.
+constexpr int32_t PeriodBound = 1 << 30;
+void PeriodMove(Channel* ch, int32_t delta) {
+  ch->period = std::clamp(ch->period + delta, -PeriodBound, PeriodBound);
+}
+
 void VolumeSlide(Channel* ch, uint8_t memory) {
   if (memory >> 4) ch->volume = std::min(64, ch->volume + (memory >> 4));
   else if (memory & 15) ch->volume = std::max(0, ch->volume - (memory & 15));
@@ -142,8 +149,8 @@ void EnvelopeSetPosition(Channel* ch, const Instrument* ins, int xx) {
 
 void ExtendedFirstTick(Song* song, Channel* ch, uint8_t x, uint8_t y, Sample* sample, const ChannelRowSave& saved) {
   switch (x) {
-    case ExFinePortaUp: ch->period -= 4 * y; break;
-    case ExFinePortaDown: ch->period += 4 * y; break;
+    case ExFinePortaUp: PeriodMove(ch, -4 * y); break;
+    case ExFinePortaDown: PeriodMove(ch, 4 * y); break;
     case ExVibratoControl: ch->waveformControl = uint8_t((ch->waveformControl & 0xF0) | y); break;
     case ExFinetune:
       // The shared empty sample stays all zero; every other sample keeps the new finetune.
@@ -381,10 +388,10 @@ void ChannelEffectFirstTick(Song* song, Channel* ch, const PatternCell& cell, In
     case FxExtraFinePorta:
       if (x == 1) {
         if (y) ch->extraFineUpMemory = y;
-        ch->period -= ch->extraFineUpMemory;
+        PeriodMove(ch, -ch->extraFineUpMemory);
       } else if (x == 2) {
         if (y) ch->extraFineDownMemory = y;
-        ch->period += ch->extraFineDownMemory;
+        PeriodMove(ch, ch->extraFineDownMemory);
       }
       break;
     default: break;
@@ -416,7 +423,7 @@ void ChannelEffectLaterTick(Song* song, Channel* ch, const PatternCell& cell, In
       ch->updateFlags |= ChannelUpdatePitch;
       break;
     case FxPortaDown:
-      ch->period += 4 * ch->portaDownMemory;
+      PeriodMove(ch, 4 * ch->portaDownMemory);
       ch->updateFlags |= ChannelUpdatePitch;
       break;
     case FxTonePorta: ChannelTonePorta(ch); break;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/music_xm_fixture.h"
+#include "tools/xm_writer/xm_writer.h"
 
 using namespace xmfx;
 
@@ -409,45 +410,108 @@ TEST(MusicLoader, CallbacksAreInstalledAllOrNothing) {
   SongFree(song);
 }
 
-// A small song that uses most of what the loader reads, for the damage test.
-std::vector<uint8_t> FuzzSeed() {
-  SongSpec s;
+// A small song from the XM writer that uses most of what the loader reads.
+XmSongData WriterSong() {
+  XmSongData s;
   s.channels = 3;
-  s.songLength = 3;
+  s.restartPosition = 1;
+  s.speed = 5;
+  s.bpm = 150;
   s.orders = {0, 1, 0};
-  PatternSpec p0;
+  XmPatternData p0;
   p0.rows = 8;
   p0.cells = {{49, 1, 0x40, 0, 0}, {61, 2, 0, 4, 0x34}, {0, 0, 0, 0, 0},
               {0, 0, 0x65, 1, 2},  {97, 0, 0, 0, 0},    {50, 2, 0, 0x1B, 0x32},
               {0, 0, 0, 0x0E, 0x61}, {0, 0, 0, 0x15, 5}, {0, 0, 0, 0x0D, 0x01}};
-  PatternSpec p1;
+  XmPatternData p1;
   p1.rows = 4;
-  p1.plainCells = true;
   p1.cells = {{37, 1, 0xC4, 9, 1}, {0, 0, 0, 0x0B, 0}, {73, 2, 0xF3, 3, 8}};
   s.patterns = {p0, p1};
-  InstrumentSpec a = SimpleInstrument();
-  a.volume = {{{0, 64}, {4, 20}, {8, 50}, {12, 0}}, -1, 1, 1, 2, EnvelopeOn | EnvelopeSustain | EnvelopeLoop};
-  a.panning = {{{0, 0}, {6, 64}}, -1, 0, 0, 0, EnvelopeOn};
+  XmInstrumentData a;
+  XmSampleData a0;
+  a0.sixteenBit = false;
+  a0.values = {0, 20, 40, 60, 40, 20, 0, -20, -40, -60, -40, -20};
+  a0.loop = XmLoop::Forward;
+  a0.loopLength = 12;
+  a0.volume = 50;
+  a0.finetune = -16;
+  a0.relativeNote = 3;
+  a.samples = {a0};
+  a.volumeEnvelope = {{{0, 64}, {4, 20}, {8, 50}, {12, 0}}, true, true, true, 1, 1, 2};
+  a.panningEnvelope = {{{0, 0}, {6, 64}}, true, false, false, 0, 0, 0};
   a.vibratoType = 2;
   a.vibratoSweep = 3;
   a.vibratoDepth = 8;
   a.vibratoRate = 40;
   a.fadeout = 300;
-  InstrumentSpec b;
-  SampleSpec w;
-  w.sixteen = true;
-  w.values = {0, 3000, -3000, 12000, -32768, 32767, 5, 6};
-  w.type = 2;
-  w.loopStart = 4;
-  w.loopLength = 8;
-  b.samples = {w, Sample8({1, 2, 3}, 1, 0, 3)};
+  XmInstrumentData b;
+  XmSampleData b0;
+  b0.values = {0, 3000, -3000, 12000, -32768, 32767, 5, 6};
+  b0.loop = XmLoop::PingPong;
+  b0.loopStart = 2;
+  b0.loopLength = 4;
+  XmSampleData b1;
+  b1.sixteenBit = false;
+  b1.values = {1, 2, 3};
+  b.samples = {b0, b1};
   for (int k = 48; k < 96; ++k) b.noteMap[k] = 1;
   s.instruments = {a, b};
-  return BuildXm(s);
+  return s;
+}
+
+TEST(MusicLoader, WriterSongsLoadBackAsWritten) {
+  const XmSongData data = WriterSong();
+  SongHolder song(LoadBytes(XmWrite(data)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  EXPECT_EQ(song->channelCount, 3);
+  EXPECT_EQ(song->songLength, 3);
+  EXPECT_EQ(song->restartPosition, 1);
+  EXPECT_EQ(song->defaultSpeed, 5);
+  EXPECT_EQ(song->defaultBpm, 150);
+  EXPECT_EQ(song->flags & SongFlagLinear, SongFlagLinear);
+  for (int p = 0; p < 2; ++p) {
+    const XmPatternData& want = data.patterns[size_t(p)];
+    ASSERT_EQ(song->patterns[p].rowCount, want.rows);
+    for (size_t k = 0; k < want.cells.size(); ++k) {
+      const PatternCell& got = song->patterns[p].cells[k];
+      const XmCell& w = want.cells[k];
+      EXPECT_EQ(got.note, w.note == 97 ? 255 : w.note) << p << "/" << k;
+      EXPECT_EQ(got.instrument, w.instrument);
+      EXPECT_EQ(got.volume, w.volume);
+      EXPECT_EQ(got.effect, w.effect);
+      EXPECT_EQ(got.param, w.param);
+    }
+  }
+  const Instrument& a = song->instruments[0];
+  EXPECT_EQ(a.volumePointCount, 4);
+  EXPECT_EQ(a.volumeType, EnvelopeOn | EnvelopeSustain | EnvelopeLoop);
+  EXPECT_EQ(a.volumeEnvelope[2].x, 8);
+  EXPECT_EQ(a.volumeEnvelope[2].y, 50);
+  EXPECT_EQ(a.panningType, EnvelopeOn);
+  EXPECT_EQ(a.vibratoRate, 40);
+  EXPECT_EQ(a.fadeout, 600);
+  const Sample* a0 = a.samples[0];
+  EXPECT_EQ(a0->volume, 50);
+  EXPECT_EQ(a0->finetune, -16);
+  EXPECT_EQ(a0->relativeNote, 3);
+  EXPECT_EQ(a0->loopType, SampleLoopForward);
+  for (size_t k = 0; k < data.instruments[0].samples[0].values.size(); ++k)
+    EXPECT_EQ(a0->data[k], data.instruments[0].samples[0].values[k] * 256);
+  const Instrument& b = song->instruments[1];
+  ASSERT_EQ(b.sampleCount, 2);
+  const Sample* b0 = b.samples[0];
+  EXPECT_EQ(b0->loopType, SampleLoopPingPong);
+  EXPECT_EQ(b0->loopStart, 2u);
+  EXPECT_EQ(b0->loopLength, 4u);
+  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(b0->data[k], data.instruments[1].samples[0].values[k]);
+  EXPECT_EQ(b0->data[6], b0->data[5]) << "the ping-pong guard sits at the loop end, inside the data";
+  EXPECT_EQ(b0->data[7], 6);
+  EXPECT_EQ(b.noteMap[60], 1);
+  EXPECT_EQ(b.samples[1]->data[2], 3 * 256);
 }
 
 TEST(MusicLoader, DamagedCopiesLoadOrFailCleanly) {
-  const std::vector<uint8_t> seed = FuzzSeed();
+  const std::vector<uint8_t> seed = XmWrite(WriterSong());
   {
     PrepareVoices();
     Song* song = LoadBytes(seed);
