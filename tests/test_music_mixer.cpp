@@ -207,6 +207,46 @@ TEST_F(Mixer, TinyPingPongLoopAtTheTopStepStaysInsideTheSample) {
   EXPECT_LE(v->positionInt, 1u);
 }
 
+// Loops of every kind and size at steps from the slowest to the fastest, mixed in uneven
+// pieces: the voice never leaves its sample. The data is allocated exactly up to the value
+// after the guard, so an address sanitizer build also catches any read past it.
+TEST_F(Mixer, PositionsStayInsideTheSampleForAnyLoopAndStep) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  const uint8_t types[] = {SampleLoopNone, SampleLoopForward, SampleLoopPingPong};
+  for (int trial = 0; trial < 300; ++trial) {
+    const uint32_t length = 1 + next(300);
+    const uint8_t type = types[next(3)];
+    uint32_t loopStart = type == SampleLoopNone ? 0 : next(length);
+    uint32_t loopLength = type == SampleLoopNone ? length : 1 + next(length - loopStart);
+    const uint32_t end = loopStart + loopLength;
+    std::vector<int16_t> data(end + 2, 100);
+    Sample s{};
+    s.data = data.data();
+    s.length = length;
+    s.loopStart = loopStart;
+    s.loopLength = loopLength;
+    s.loopType = type;
+    const int32_t frequency = trial % 3 == 0 ? 100 + int32_t(next(1000)) : int32_t(next(705600));
+    Voice* v = StartPlain(&s, frequency);
+    v->startOffset = 0;
+    for (int piece = 0; piece < 20 && v->sample; ++piece) {
+      Mix(1 + int(next(300)));
+      const uint64_t position = (uint64_t{v->positionInt} << 32) | v->positionFrac;
+      if (!v->sample) break;
+      ASSERT_LE(position, uint64_t{end} << 32) << "trial " << trial << " length " << length << " loop " << loopStart
+                                               << "+" << loopLength << " type " << int(type) << " at " << frequency;
+      if (type == SampleLoopPingPong && v->direction == VoiceBackward) {
+        ASSERT_GE(v->positionInt, loopStart) << "trial " << trial;
+      }
+    }
+    VoiceStop(0);
+  }
+}
+
 TEST_F(Mixer, VolumeFromZeroReachesFullInExactlyRampFramesEqualSteps) {
   Sample s = MakeSample(std::vector<int16_t>(4000, 10000), SampleLoopNone, 0, 0);
   const float full = 10000.0f * 127 / 255;
