@@ -24,6 +24,14 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
   WaveUseNullDevice();
   backend.dialogClicks = options.fullscreen ? std::vector<uint32_t>{IDC_START}
                                             : std::vector<uint32_t>{IDC_FULLSCREEN, IDC_START};
+  // On a virtual clock the mixing thread would poll in real time and fall behind; instead
+  // the blocks that are due are rendered whenever the clock is about to move.
+  SoundUseThread(false);
+  auto previousIdle = backend.onIdle;
+  backend.onIdle = [&](HeadlessBackend& b) {
+    SoundPump();
+    if (previousIdle) previousIdle(b);
+  };
   auto previous = backend.onPresent;
   bool stopping = false;
   if (options.onFrame) {
@@ -36,6 +44,7 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
   }
   const int code = WinMain();
   backend.onPresent = previous;
+  backend.onIdle = previousIdle;
 
   // What the program would leave to the end of the process: the song, sound, archive.
   if (Song) {
@@ -45,6 +54,7 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
   SoundClose();
   ArchiveFree();
   ShutdownDemo();
+  SoundUseThread(true);
   PlatformSetBackend(nullptr);
   PlatformResetQueue();
   return code;
