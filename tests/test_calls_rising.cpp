@@ -15,9 +15,12 @@ using Calls = std::vector<std::string>;
 class RisingCalls : public ::testing::Test {
  protected:
   void SetUp() override { h.LoadActOf(46); }
-  // From the start-up state the generator draws 41 then 18467: mod 3 they are 2 and 2.
-  Calls Run(int entry, uint32_t t) {
-    SceneRandomState = 1;
+  // From the start-up state the generator draws 41 then 18467 (2 and 2 mod 3); one step
+  // later it draws 18467 then 6334 (2 and 1 mod 3), which tells y from x.
+  static constexpr uint32_t StartUp = 1;
+  static constexpr uint32_t OneStepOn = 1u * 214013u + 2531011u;
+  Calls Run(int entry, uint32_t t, uint32_t state = StartUp) {
+    SceneRandomState = state;
     RecordingClear();
     h.Call(entry, t);
     return RecordedCalls();
@@ -49,8 +52,9 @@ TEST_F(RisingCalls, Scene046BarsFlashAndPicture51FadesInForTheLastSecond) {
   EXPECT_EQ(Run(46, 499), Scene46(386, "", "0x10101"));
   EXPECT_EQ(Run(46, 500), Scene46(385, "", "0x0"));
   EXPECT_EQ(SceneRandomState, 1u) << "no draw before picture 51 appears";
-  // y is drawn first: 198 + 41 % 3, then x = 60 + 18467 % 3.
-  EXPECT_EQ(Run(46, 501), Scene46(385, "BlendAlphaKeyed(Back,62,200,P51,1,0xff00ff)", "0x0"));
+  // y is drawn first: 198 + 18467 % 3, then x = 60 + 6334 % 3.
+  EXPECT_EQ(Run(46, 501, OneStepOn),
+            Scene46(385, "BlendAlphaKeyed(Back,61,200,P51,1,0xff00ff)", "0x0"));
   EXPECT_EQ(Run(46, 1000), Scene46(270, "BlendAlphaKeyed(Back,62,200,P51,128,0xff00ff)", "0x0"));
   EXPECT_EQ(Run(46, 1499), Scene46(156, "BlendAlphaKeyed(Back,62,200,P51,255,0xff00ff)", "0x0"));
 }
@@ -59,12 +63,12 @@ TEST_F(RisingCalls, Scene047DriftBobAndTheLateFade) {
   const Calls at15 = {
       "ClearSurface(Work)",
       "BlitScaled(Work,0,60,485,360,P52,0,0,485,360)",
-      "BlitKeyed(Work,62,200,252,81,P51,0,0,252,81,0xff00ff)",
+      "BlitKeyed(Work,61,200,252,81,P51,0,0,252,81,0xff00ff)",
       "BlitKeyed(Work,200,156,405,265,P53,0,0,405,265,0xff00ff)",
       "FillRect(Work,0,420,640,480,0x0)",
       "BlitScaled(Back,0,0,640,480,Work,0,0,640,480)",
   };
-  EXPECT_EQ(Run(47, 15), at15);
+  EXPECT_EQ(Run(47, 15, OneStepOn), at15);
 
   struct Case {
     uint32_t t;
