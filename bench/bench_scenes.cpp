@@ -30,16 +30,7 @@ struct Stage {
   Stage() {
     ResetShowState();
     PlatformSetBackend(&backend);
-    DataDirectory = DataDir();
-    FullscreenMode = 0;
-    DisplayDeviceCreate(&DirectDrawDevice);
-    SurfaceRequest r;
-    r.flags = SurfaceDescFlags::Caps | SurfaceDescFlags::Width | SurfaceDescFlags::Height;
-    r.width = 640, r.height = 480;
-    r.caps = SurfaceCaps::OffscreenPlain | SurfaceCaps::SystemMemory;
-    DisplayCreateSurface(DirectDrawDevice, r, &WorkBuffer);
-    DisplayCreateSurface(DirectDrawDevice, r, &BackBuffer);
-    Scene000();
+    OpenSceneStage(DataDir());
   }
 };
 

@@ -5,6 +5,7 @@
 #include "music/sound.h"
 #include "platform/wave.h"
 #include "scenes/scene.h"
+#include "scenes/scenes.h"
 #include "shell/display.h"
 #include "shell/entry.h"
 #include "shell/music_hookup.h"
@@ -58,4 +59,27 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
   PlatformSetBackend(nullptr);
   PlatformResetQueue();
   return code;
+}
+
+bool OpenSceneStage(const std::string& dataDir) {
+  DataDirectory = dataDir;
+  FullscreenMode = 0;
+  if (Failed(DisplayDeviceCreate(&DirectDrawDevice))) return false;
+  SurfaceRequest r;
+  r.flags = SurfaceDescFlags::Caps | SurfaceDescFlags::Width | SurfaceDescFlags::Height;
+  r.width = uint32_t(ScreenWidth), r.height = uint32_t(ScreenHeight);
+  r.caps = SurfaceCaps::OffscreenPlain | SurfaceCaps::SystemMemory;
+  DisplayCreateSurface(DirectDrawDevice, r, &WorkBuffer);
+  DisplayCreateSurface(DirectDrawDevice, r, &BackBuffer);
+  SceneDurationMs = uint32_t(SelfEnding);
+  Scene000();
+  return AssetArchive != nullptr;
+}
+
+void CloseSceneStage() {
+  ArchiveFree();
+  DisplayDeviceRelease(DirectDrawDevice);
+  DirectDrawDevice = nullptr;
+  WorkBuffer = BackBuffer = nullptr;
+  ForgetPictures();
 }

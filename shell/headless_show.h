@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/headless/headless.h"
 
@@ -18,3 +19,9 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
 
 // Puts the show's program-start state back (globals, queue, generator, sprite tables).
 void ResetShowState();
+
+// A stage for calling scenes one by one outside the sequencer: the display device, WorkBuffer
+// and BackBuffer, and the archive of dataDir loaded as entry 0 loads it. False when the
+// archive could not be read.
+bool OpenSceneStage(const std::string& dataDir);
+void CloseSceneStage();

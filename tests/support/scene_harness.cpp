@@ -12,27 +12,12 @@ std::string GeneratedDataDir() { return VEXEL_TEST_BINARY_DIR; }
 SceneHarness::SceneHarness() : backend(0) {
   ResetShowState();
   PlatformSetBackend(&backend);
-  DataDirectory = GeneratedDataDir();
-  FullscreenMode = 0;
-  EXPECT_EQ(DisplayDeviceCreate(&DirectDrawDevice), DD_OK);
-  SurfaceRequest r;
-  r.flags = SurfaceDescFlags::Caps | SurfaceDescFlags::Width | SurfaceDescFlags::Height;
-  r.width = 640, r.height = 480;
-  r.caps = SurfaceCaps::OffscreenPlain | SurfaceCaps::SystemMemory;
-  DisplayCreateSurface(DirectDrawDevice, r, &WorkBuffer);
-  DisplayCreateSurface(DirectDrawDevice, r, &BackBuffer);
-  // Entry 0 reads the archive; its frame's clear goes to BackBuffer.
-  SceneDurationMs = uint32_t(SelfEnding);
-  Scene000();
+  OpenSceneStage(GeneratedDataDir());
   EXPECT_NE(AssetArchive, nullptr) << "kwo.dat was not generated in " << GeneratedDataDir();
 }
 
 SceneHarness::~SceneHarness() {
-  ArchiveFree();
-  DisplayDeviceRelease(DirectDrawDevice);
-  DirectDrawDevice = nullptr;
-  WorkBuffer = BackBuffer = nullptr;
-  ForgetPictures();
+  CloseSceneStage();
   PlatformSetBackend(nullptr);
   PlatformResetQueue();
 }
