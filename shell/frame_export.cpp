@@ -23,6 +23,7 @@ int ExportFrame(const Options& options) {
   HeadlessShowOptions show;
   show.onFrame = [&](const Surface& s) {
     if (TimelineIndex > options.frameEntry) return false;  // the entry is over: no such frame
+    if (TimelineIndex > options.frameEntry) return false;  // that entry is over: no such frame
     if (TimelineIndex != options.frameEntry || SceneElapsedMs < options.frameMs) return true;
     frame.resize(size_t(s.width) * s.height);
     for (uint32_t y = 0; y < s.height; ++y)
