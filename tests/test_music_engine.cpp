@@ -44,6 +44,35 @@ TEST(MusicEngine, RowsLastSpeedTicksAndSongsGoOnAtTheRestartPosition) {
   }
 }
 
+// Ticks as the mixing path calls them: where each begins in the output, and the row it starts
+// (-1 for the later ticks of a row).
+std::vector<std::pair<uint64_t, int>> TickLog;
+void LoggingTick(Song* song) {
+  const bool first = song->tick == 0;
+  XmTick(song);
+  TickLog.push_back({SoundRenderFrame(), first ? SongGetRow(song) : -1});
+}
+
+TEST(MusicEngine, RowsStartEvery5292FramesOfOutputAtSpeed6And125Bpm) {
+  InstallMemoryFiles();
+  SoundUseThread(false);
+  ASSERT_TRUE(SoundInit(44100, 0));
+  Song* song = LoadBytes(BuildXm(OneChannelSong(4, {{0, {C4, 1}}})));
+  ASSERT_NE(song, nullptr) << XmLoadError();
+  song->tickRoutine = LoggingTick;
+  TickLog.clear();
+  ASSERT_TRUE(SongPlay(song));
+  for (int block = 0; block < 14; ++block) SoundRenderBlock(block);  // 14 * 884 = 12376 frames
+  ASSERT_GE(TickLog.size(), 14u);
+  for (size_t k = 0; k < TickLog.size(); ++k) {
+    EXPECT_EQ(TickLog[k].first, 882 * k) << "tick " << k;
+    EXPECT_EQ(TickLog[k].second, k % 6 == 0 ? int(k / 6) : -1) << "a row every 6 ticks: 5292 frames";
+  }
+  SongFree(song);
+  SoundClose();
+  SoundUseThread(true);
+}
+
 TEST(MusicEngine, NotesStartTheirVoicesAtThePitchOfTheMode) {
   struct Case {
     const char* name;
