@@ -2,7 +2,19 @@
 //
 // Values a damaged or unusual file can carry are brought into the ranges the engine and the mixer
 // index with, the way a tracker would play them, or the file is refused with a reason that
-// XmLoadError() returns. Nothing the file says can make the player index outside its records.
+// XmLoadError() returns. Nothing the file says can make the player index outside its records:
+//   refused   no signature; 0 or more than 256 channels; more than 256 patterns; more than 128
+//             instruments; a pattern of more than 256 rows; more than 16 samples in an instrument;
+//             a file that ends before its sample data.
+//   clamped   song length to 1..256; a restart position outside the song to 0; BPM 0 to 125 and
+//             above 255 to 255; a pattern of 0 rows to 64 empty rows; notes 98..254 to no note;
+//             instruments above 128 to none; envelopes to 12 points of value 0..64 whose ticks
+//             never go back, a sustain or loop outside the points dropped; vibrato types above 3
+//             to the sine; sample volume to 64; loops to the sample (a loop past the end ends at
+//             the end, one starting past it is no loop); an odd 16-bit data length keeps its last
+//             byte in the file; longer pattern and sample headers are skipped past.
+//   kept      a file cut inside sample data keeps the values that are there; later samples and
+//             instruments stay empty.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
