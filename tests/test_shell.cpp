@@ -221,6 +221,8 @@ TEST_F(Shell, AMusicalEndNeedsItsOrderAndARowJustReached) {
       {"row reached exactly", 3, 16, {{3, 15}, {3, 16}}, 1},
       {"row reached in other orders", 3, 16, {{2, 10}, {2, 16}, {2, 20}, {4, 16}, {4, 30}}, -1},
       {"order entered past the row", 3, 16, {{2, 30}, {3, 31}, {3, 32}}, -1},
+      // Ticks come faster than rows: a row held over several ticks is not reached anew.
+      {"row held past the row", 3, 16, {{2, 30}, {3, 30}, {3, 30}, {3, 30}}, -1},
       {"row 0 on entering the order", 4, 0, {{3, 60}, {4, 0}}, 1},
       {"row 0 within the order", 4, 0, {{4, 5}, {4, 6}, {4, 7}}, -1},
       {"new pattern starting past the row", 5, 8, {{4, 60}, {5, 12}}, 1},
