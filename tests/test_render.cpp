@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/render.h"
+#include "scenes/scene.h"
 
 namespace {
 
@@ -414,6 +415,72 @@ TEST(Blend, ASurfaceThatCannotBeLockedDrawsNothingAndUnlocksTheOther) {
   EXPECT_NE(Px(dst.get(), 0, 0), 0x00102030u);
   EXPECT_FALSE(src->locked);
   EXPECT_FALSE(dst->locked);
+}
+
+// ---------------------------------------------------------------- the scenes' shared forms
+
+// The generator state whose next call returns `value` (with the low 16 bits of the new
+// state zero): state' = state * 214013 + 2531011 solved for state.
+uint32_t StateBefore(uint32_t value) {
+  uint32_t inverse = 214013u;  // Newton's iteration for the inverse of an odd number mod 2^32
+  for (int i = 0; i < 5; ++i) inverse *= 2u - 214013u * inverse;
+  return ((value << 16) - 2531011u) * inverse;
+}
+
+TEST(SceneConventions, RandomSourceAndFlickerThreshold) {
+  SceneRandomState = 1;
+  EXPECT_EQ(SceneRandom(), 41);
+  EXPECT_EQ(SceneRandom(), 18467);
+  EXPECT_EQ(SceneRandom(), 6334);
+  SceneRandomState = StateBefore(16000);
+  EXPECT_FALSE(FlickerOn());
+  SceneRandomState = StateBefore(16001);
+  EXPECT_TRUE(FlickerOn());
+  SceneRandomState = StateBefore(0x7FFF);
+  EXPECT_EQ(SceneRandom(), 32767);
+  SceneRandomState = 1;
+}
+
+TEST(SceneConventions, HandOffsAndTheWhiteFlash) {
+  auto work = Solid(640, 480, 0x00C8C8C8);  // 200 in every colour byte
+  auto back = Solid(640, 480, 0x00FFFFFF);
+  WorkBuffer = work.get();
+  BackBuffer = back.get();
+  struct Case {
+    const char* what;
+    std::function<void()> handOff;
+    uint32_t t, d, want;  // want: the colour byte that reaches BackBuffer
+  };
+  const Case cases[] = {
+      {"fade-in early: level 255*10/500 = 5", [] { HandOffFadeIn(500); }, 10, 3000, 200 * 5 / 256},
+      {"fade-in last moment: level 254", [] { HandOffFadeIn(500); }, 499, 3000, 200 * 254 / 256},
+      {"fade-in over: plain copy", [] { HandOffFadeIn(500); }, 500, 3000, 200},
+      {"fade-out not yet", [] { HandOffFadeOut(500); }, 1000, 1500, 200},
+      {"fade-out: level 255 - 204", [] { HandOffFadeOut(500); }, 1400, 1500, 200 * 51 / 256},
+      {"fade-out at the end: level 1", [] { HandOffFadeOut(500); }, 1499, 1500, 0},
+      {"plain", [] { HandOffPlain(); }, 0, 1, 200},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t y = 0; y < 480; ++y) std::fill_n(SurfaceRow(back.get(), y), 640, 0x00FFFFFFu);
+    SceneElapsedMs = c.t;
+    SceneDurationMs = c.d;
+    c.handOff();
+    EXPECT_EQ(Px(back.get(), 0, 0), c.want * 0x010101u) << c.what;
+    EXPECT_EQ(Px(back.get(), 639, 479), c.want * 0x010101u) << c.what;
+  }
+
+  // White flash over 500 ms: at t = 100 the amount is 255 - 51 = 204.
+  SceneElapsedMs = 100;
+  WhiteFlash(500);
+  EXPECT_EQ(Px(work.get(), 320, 240), ((200u * 51 + 255u * 204) >> 8) * 0x010101u);
+  const uint32_t after = Px(work.get(), 0, 0);
+  SceneElapsedMs = 500;
+  WhiteFlash(500);
+  EXPECT_EQ(Px(work.get(), 0, 0), after);
+
+  WorkBuffer = BackBuffer = nullptr;
+  SceneElapsedMs = 0;
+  SceneDurationMs = uint32_t(SelfEnding);
 }
 
 }  // namespace

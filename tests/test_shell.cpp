@@ -421,6 +421,7 @@ TEST_F(Shell, InitDemoASecondTimeDoesNothing) {
   EXPECT_EQ(std::make_tuple(MainWindow, DirectDrawDevice, PrimarySurface, BackBuffer, WorkBuffer, Song), before);
   EXPECT_EQ(SceneStartMs, start);
   EXPECT_TRUE(backend.errors.empty());
+  EXPECT_EQ(backend.windowTitle, "Vexel.Grobbles.2 - The Ozone Fiasco !");
   EXPECT_EQ(TakeQueued().size(), 1u);  // the one activation of the one window
 }
 
