@@ -136,4 +136,26 @@ TEST(FirstActsFrames, ZoomingHandOffAndBlackBars) {
   EXPECT_NE(harness.Pixel(BackBuffer, 320, 100), 0u);
 }
 
+// Every frame of the letterboxed scenes, on a 15 ms clock: nothing they draw reaches the bars
+// (the growing picture stops at the band, the zooms stay inside it, the flight's bars are
+// refilled). Entries 6 and 7 shake picture 4 two rows into the top bar by design.
+TEST(FirstActsFrames, LetterboxedScenesKeepTheBarsBlack) {
+  SceneHarness harness;
+  const int entries[] = {3, 4, 5, 20, 21, 22, 23};
+  for (int entry : entries) {
+    if (entry == 3 || entry == 20) harness.LoadActOf(entry);
+    const uint32_t d = uint32_t(Timeline[entry].DurationMs);
+    for (uint32_t t = 15; t < d; t += 15) {
+      FillRect(BackBuffer, 0, 0, 640, 480, Marker);
+      harness.Call(entry, t);
+      for (int y = 0; y < 480; y += (y == 59 ? 361 : 1)) {
+        for (int x = 0; x < 640; ++x) {
+          ASSERT_EQ(harness.Pixel(BackBuffer, x, y), 0u)
+              << "entry " << entry << " t=" << t << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
