@@ -251,6 +251,21 @@ TEST(ShotFrames, FillBelowThePanelWaitsUntilThePanelClearsTheBand) {
   EXPECT_EQ(At(WorkBuffer, 300, 419), 0u);
 }
 
+TEST(ShotFrames, ShakingStillDrawsStraightIntoTheBackBuffer) {
+  SceneHarness h;
+  h.LoadActOf(89);
+  for (uint32_t y = 0; y < 480; ++y)
+    for (uint32_t x = 0; x < 640; ++x) SurfaceRow(WorkBuffer, y)[x] = 0x123456;
+  SceneRandomState = 1;  // jy = 41 mod 4 = 1, jx = 18467 mod 4 = 3
+  h.Call(89, 900);
+  for (uint32_t y = 0; y < 480; y += 5)
+    for (uint32_t x = 0; x < 640; x += 5) ASSERT_EQ(SurfaceRow(WorkBuffer, y)[x], 0x123456u);
+  EXPECT_EQ(At(BackBuffer, 3, 61), At(Pictures[85], 0, 0));
+  EXPECT_EQ(At(BackBuffer, 639, 419), At(Pictures[85], 636, 358));
+  EXPECT_EQ(At(BackBuffer, 2, 100), 0u);
+  EXPECT_EQ(At(BackBuffer, 100, 60), 0u);
+}
+
 TEST(ColumnFrames, PatternTilesFromANegativeOffset) {
   SceneHarness h;
   h.LoadActOf(82);
