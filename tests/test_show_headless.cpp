@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,10 @@ TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
   HeadlessBackend backend(0xFFFFF000u);  // wraps 4 s into the show
   std::vector<uint32_t> frames(TimelineLength, 0), firstT(TimelineLength, 0), lastT(TimelineLength, 0);
   std::vector<uint32_t> visits;  // entries in the order they showed frames
-  bool songStartedAtEntry2 = false, songSilentBefore = true;
+  bool songStartedAtEntry2 = false, songSilentBefore = true, archiveFreedBy107 = false;
+  // The last frame of each entry, to compare the frame of the step after it with.
+  std::vector<uint32_t> previous;
+  std::vector<uint32_t> stepsThatDrew, blackFrameEntries;
   HeadlessShowOptions options;
   options.onFrame = [&](const Surface& frame) {
     EXPECT_EQ(frame.width, 640u);
@@ -49,6 +53,20 @@ TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
     lastT[e] = SceneElapsedMs;
     if (e < 2 && Song && Song->playing) songSilentBefore = false;
     if (e == 2) songStartedAtEntry2 = Song && Song->playing;
+    if (e == 106 && !AssetArchive) ADD_FAILURE() << "the archive went before entry 107";
+    if (e == 107) archiveFreedBy107 = AssetArchive == nullptr;
+
+    const bool self = Timeline[e].DurationMs == SelfEnding;
+    if (!self && SceneElapsedMs + 15 < uint32_t(Timeline[e].DurationMs)) return true;  // not a last frame
+    std::vector<uint32_t> pixels(size_t(640) * 480);
+    for (uint32_t y = 0; y < 480; ++y)
+      std::copy_n(SurfaceRow(&frame, y), 640, pixels.begin() + std::ptrdiff_t(y) * 640);
+    // Set-up and tear-down steps (and entries 2 and 107) draw nothing: their frame is the
+    // one before. Entry 0 clears the screen.
+    if (self && e > 0 && pixels != previous) stepsThatDrew.push_back(e);
+    if ((e == 0 || e == 2) && std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; }))
+      blackFrameEntries.push_back(e);
+    previous = std::move(pixels);
     return true;
   };
   const int code = RunHeadlessShow(backend, options);
@@ -72,6 +90,9 @@ TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
   EXPECT_EQ(FrameCount, total);
   EXPECT_EQ(TimelineIndex, 108u);  // the terminator closed the window
   EXPECT_EQ(frames[108], 0u);
+  EXPECT_EQ(stepsThatDrew, std::vector<uint32_t>{});
+  EXPECT_EQ(blackFrameEntries, (std::vector<uint32_t>{0, 2}));
+  EXPECT_TRUE(archiveFreedBy107);
   EXPECT_TRUE(songSilentBefore);
   EXPECT_TRUE(songStartedAtEntry2);
   EXPECT_FALSE(backend.windowOpen);
