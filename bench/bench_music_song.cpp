@@ -1,0 +1,72 @@
+// bench_music_song.cpp — offline rendering of a whole multi-channel song, block by block
+// through the thread's own rendering routine, as `vexel-xm --wav` does it.
+// The song is the show's soundtrack (10 channels) unless VEXEL_BENCH_SONG names another XM
+// file, so any module a user has at hand can be measured the same way.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "music/file_layer.h"
+#include "music/sound.h"
+#include "music/xm.h"
+#include "platform/wave.h"
+
+namespace {
+
+void* Open(const char* name) { return std::fopen(name, "rb"); }
+int Close(void* handle) { return std::fclose(static_cast<FILE*>(handle)); }
+int Read(void* buffer, int size, void* handle) {
+  return size > 0 ? int(std::fread(buffer, 1, size_t(size), static_cast<FILE*>(handle))) : 0;
+}
+int Seek(void* handle, int offset, int origin) {
+  return std::fseek(static_cast<FILE*>(handle), offset, origin == 1 ? SEEK_CUR : SEEK_SET);
+}
+int Tell(void* handle) { return int(std::ftell(static_cast<FILE*>(handle))); }
+
+std::string SongPath() {
+  if (const char* chosen = std::getenv("VEXEL_BENCH_SONG"); chosen && *chosen) return chosen;
+  return std::string(VEXEL_DATA_DIR) + "/kwo.xm";
+}
+
+// One iteration renders state.range(0) seconds of the song from its start at 44100 Hz.
+void BM_RenderSong(benchmark::State& state) {
+  SoundSetFileCallbacks(Open, Close, Read, Seek, Tell);
+  WaveUseNullDevice();
+  SoundUseThread(false);
+  if (!SoundInit(44100, 0)) {
+    state.SkipWithError("sound did not open");
+    return;
+  }
+  const std::string path = SongPath();
+  Song* song = SongLoad(path.c_str(), nullptr);
+  if (!song) {
+    state.SkipWithError((path + ": " + XmLoadError()).c_str());
+    SoundClose();
+    return;
+  }
+  state.SetLabel(path.substr(path.find_last_of('/') + 1) + ", " + std::to_string(song->channelCount) + " channels");
+  const int64_t frames = state.range(0) * 44100;
+  for (auto _ : state) {
+    SongPlay(song);
+    int block = 0;
+    for (int64_t done = 0; done < frames; done += BlockFrames) {
+      SoundRenderBlock(block);
+      block = block + 1 == BlockCount ? 0 : block + 1;
+    }
+    benchmark::DoNotOptimize(WaveBuffer[0]);
+    SongStop(song);
+  }
+  state.SetItemsProcessed(state.iterations() * frames);  // output frames
+  state.counters["x_real_time"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+  SongFree(song);
+  SoundClose();
+  SoundUseThread(true);
+}
+BENCHMARK(BM_RenderSong)->Arg(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
