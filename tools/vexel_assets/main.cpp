@@ -9,7 +9,7 @@
 
 #include "tools/vexel_assets/archive.h"
 #include "tools/vexel_assets/pictures.h"
-#include "tools/xm_writer/placeholder_song.h"
+#include "tools/soundtrack/soundtrack.h"
 
 namespace fs = std::filesystem;
 
@@ -90,13 +90,9 @@ int Generate(const fs::path& dir) {
   if (ec) return Fail("cannot create " + dir.string() + ": " + ec.message());
   std::string error;
   if (!WriteFile(dir / "kwo.dat", GenerateArchive(), error)) return Fail(error);
-  std::vector<uint8_t> song = XmPlaceholderSong();
-  if (song.empty()) {
-    std::fprintf(stderr, "vexel-assets: the XM writer has no song yet; %s not written\n",
-                 (dir / "kwo.xm").string().c_str());
-  } else if (!WriteFile(dir / "kwo.xm", song, error)) {
-    return Fail(error);
-  }
+  std::vector<uint8_t> song = SoundtrackSong(kSoundtrackScoreDir, error);
+  if (song.empty()) return Fail("score: " + error);
+  if (!WriteFile(dir / "kwo.xm", song, error)) return Fail(error);
   return 0;
 }
 

@@ -1,0 +1,124 @@
+// test_music_soundtrack.cpp — the show's soundtrack: the score compiles to the same bytes every
+// time, loads in our player, has its phrases where the acts begin, and loops after about
+// 3 min 20 s; a broken score is reported by file and line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "music/sound.h"
+#include "music/xm.h"
+#include "tests/music_xm_fixture.h"
+#include "tools/soundtrack/soundtrack.h"
+
+namespace {
+
+// Where each act's phrase must begin, in seconds after the song's first sound: the act's first
+// timeline entry starts at the sum of the entries before it (a timed entry lasts its duration
+// plus the 15 ms tick of its advance, a self-ending entry two ticks), less the moment the song
+// is started (entry 2's call, 1060 ms) and the 0.4 s the output runs ahead.
+struct ActStart {
+  int order;
+  double seconds;
+};
+const ActStart kActs[] = {{0, 0.0},       {4, 30.25},     {5, 37.2},      {7, 53.02},   {9, 67.47},
+                          {11, 81.545},   {12, 89.44},    {14, 100.53},   {16, 111.905}, {18, 119.045},
+                          {20, 129.215},  {22, 138.422},  {24, 148.672},  {26, 158.947}, {27, 166.757},
+                          {29, 175.587},  {30, 183.342}};
+
+std::vector<uint8_t> Compiled() {
+  std::string error;
+  std::vector<uint8_t> bytes = SoundtrackSong(kSoundtrackScoreDir, error);
+  EXPECT_FALSE(bytes.empty()) << error;
+  return bytes;
+}
+
+TEST(Soundtrack, CompilesToTheSameBytesEveryTime) {
+  const std::vector<uint8_t> a = Compiled(), b = Compiled();
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+
+TEST(Soundtrack, LoadsWithTheInstrumentsTheIssueAsksFor) {
+  XmSongData data;
+  std::string error;
+  ASSERT_TRUE(SoundtrackCompile(kSoundtrackScoreDir, data, error)) << error;
+  xmfx::PrepareVoices();
+  Song* song = xmfx::LoadBytes(XmWrite(data));
+  ASSERT_NE(song, nullptr);
+  EXPECT_GE(song->channelCount, 8);
+  EXPECT_LT(song->restartPosition, song->songLength);
+  bool eight = false, sixteen = false, forward = false, pingPong = false, sustainAndLoop = false;
+  bool panEnvelope = false, fadeout = false, autoVibrato = false;
+  for (const XmInstrumentData& ins : data.instruments) {
+    for (const XmSampleData& s : ins.samples) {
+      (s.sixteenBit ? sixteen : eight) = true;
+      forward |= s.loop == XmLoop::Forward;
+      pingPong |= s.loop == XmLoop::PingPong;
+    }
+    sustainAndLoop |= ins.volumeEnvelope.sustain && ins.volumeEnvelope.loop;
+    panEnvelope |= ins.panningEnvelope.on && ins.panningEnvelope.loop;
+    fadeout |= ins.fadeout != 0;
+    autoVibrato |= ins.vibratoDepth != 0;
+  }
+  EXPECT_TRUE(eight && sixteen && forward && pingPong);
+  EXPECT_TRUE(sustainAndLoop && panEnvelope && fadeout && autoVibrato);
+  SongFree(song);
+}
+
+// Plays the song tick by tick, counting output frames, until it jumps back to its restart.
+TEST(Soundtrack, PhrasesMeetTheActsAndTheSongLoopsAfterThreeMinutesTwenty) {
+  xmfx::PrepareVoices();
+  Song* song = xmfx::LoadBytes(Compiled());
+  ASSERT_NE(song, nullptr);
+  SongPlay(song);
+  std::vector<double> orderStart(256, -1.0);
+  int64_t frames = 0;
+  int previous = -1;
+  double loopedAt = -1;
+  int loopedTo = -1;
+  for (int tick = 0; tick < 200000 && loopedAt < 0; ++tick) {
+    XmTick(song);
+    const int order = song->orderPosition.load();
+    if (order < previous) loopedAt = double(frames) / 44100, loopedTo = order;
+    if (orderStart[size_t(order)] < 0) orderStart[size_t(order)] = double(frames) / 44100;
+    previous = order;
+    frames += song->samplesPerTick;
+  }
+  for (const ActStart& act : kActs)
+    EXPECT_NEAR(orderStart[size_t(act.order)], act.seconds, 0.06) << "order " << act.order;
+  EXPECT_NEAR(loopedAt, 200.0, 5.0);
+  EXPECT_EQ(loopedTo, song->restartPosition);
+  SongFree(song);
+}
+
+// A score with one mistake fails with the file and line of the mistake.
+TEST(Soundtrack, BrokenScoresAreReportedByFileAndLine) {
+  const std::string head =
+      "channels 2\n"
+      "instrument beep\n  sample wave cycle=64\nend\n";
+  const std::string song = "song\n  order p\nend\n";
+  const struct {
+    std::string body, where;
+  } cases[] = {
+      {"track t 16\n  04 C-4 boop\nend\npattern p 16\n  1 t\nend\n", "score.txt:6"},   // unknown word
+      {"track t 16\n  16 C-4 beep\nend\npattern p 16\n  1 t\nend\n", "score.txt:6"},   // row outside
+      {"pattern p 16\n  1 00 F06\n  1 00 A01\nend\n", "score.txt:7"},                  // two effects
+      {"pattern p 16\n  3 00 C-4 beep\nend\n", "score.txt:6"},                          // no channel 3
+      {"instrument x\n  sample wave cycle=100\nend\npattern p 16\nend\n", "score.txt:6"},  // cycle
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vexel_score_test";
+  for (const auto& c : cases) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "score.txt") << head << c.body << song;
+    XmSongData data;
+    std::string error;
+    EXPECT_FALSE(SoundtrackCompile(dir.string(), data, error)) << c.body;
+    EXPECT_EQ(error.rfind(c.where + ":", 0), 0u) << error;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
