@@ -2,7 +2,9 @@
 // endless loop, and the number of bytes played so far. Two devices: SDL audio and a null
 // device whose play count follows the clock (and which can capture what it plays into a WAV).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class WaveDevice {
  public:
@@ -41,6 +43,10 @@ void WaveSetOpenFails(bool fails);
 using WaveClock = uint32_t (*)();
 void WaveNullSetClock(WaveClock clock);
 void WaveNullCaptureTo(const char* wavPath);  // null or "" for none
+// The same capture handed, as it plays, to a function instead of a file (an encoder fed while
+// the show runs); an empty function for none. Takes effect at the next PlayLoop.
+using WaveSink = std::function<void(const uint8_t* bytes, size_t count)>;
+void WaveNullCaptureSink(WaveSink sink);
 
 // Asks for the highest scheduling priority for the calling thread (the mixing thread);
 // refusal is ignored.

@@ -11,6 +11,7 @@
 #include "shell/frame_export.h"
 #include "shell/music_hookup.h"
 #include "shell/options.h"
+#include "shell/render_export.h"
 #ifdef VEXEL_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
 
   if (options.mode == Options::Mode::Frame) return ExportFrame(options);
   if (options.mode == Options::Mode::ContactSheet) return ExportContactSheet(options);
+  if (options.mode == Options::Mode::Render) return ExportRender(options);
 
 #ifdef VEXEL_HAVE_SDL
   std::string reason;
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
   if (!backend) {
     std::fprintf(stderr,
                  "vexel: no display to play on (%s). Without a screen, render frames with "
-                 "--frame ENTRY:MS --out FILE.png or --contact-sheet FILE.png.\n",
+                 "--frame ENTRY:MS --out FILE.png or record it with --render OUT.\n",
                  reason.c_str());
     return 1;
   }

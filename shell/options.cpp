@@ -31,6 +31,10 @@ const char* UsageText() {
          "                        ENTRY shows at MS ms or later, and write it as a PNG\n"
          "  --contact-sheet FILE.png\n"
          "                        one thumbnail of every timed scene, at its middle\n"
+         "  --render OUT [--fps N]\n"
+         "                        record the whole show without a screen (default 60 fps): OUT.mp4,\n"
+         "                        .mkv or .webm through ffmpeg, otherwise a directory of PNG frames\n"
+         "                        and audio.wav; Ctrl-C stops and keeps what is done\n"
          "  --help, --version\n"
          "Escape ends the show.\n";
 }
@@ -78,6 +82,18 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!v) return false;
       o->out = v;
       o->mode = Options::Mode::ContactSheet;
+    } else if (a == "--render") {
+      const char* v = need(i, "--render");
+      if (!v) return false;
+      o->out = v;
+      o->mode = Options::Mode::Render;
+    } else if (a == "--fps") {
+      const char* v = need(i, "--fps");
+      if (!v) return false;
+      if (!ParseU32(v, &o->fps) || o->fps < 1 || o->fps > 1000) {
+        *error = "--fps wants a frame rate from 1 to 1000";
+        return false;
+      }
     } else {
       *error = "unknown option " + a;
       return false;
@@ -89,6 +105,10 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
   }
   if (o->mode == Options::Mode::Frame && o->out.empty()) {
     *error = "--frame needs --out FILE.png";
+    return false;
+  }
+  if (o->mode == Options::Mode::Render && o->out.empty()) {
+    *error = "--render needs OUT: a file.mp4/.mkv/.webm or a directory";
     return false;
   }
   return true;

@@ -4,7 +4,7 @@
 #include <string>
 
 struct Options {
-  enum class Mode { Show, Frame, ContactSheet, Help, Version } mode = Mode::Show;
+  enum class Mode { Show, Frame, ContactSheet, Render, Help, Version } mode = Mode::Show;
   bool window = false;      // skip the dialog, windowed
   bool fullscreen = false;  // skip the dialog, full screen
   bool silent = false;
@@ -12,6 +12,7 @@ struct Options {
   uint32_t frameEntry = 0;
   uint32_t frameMs = 0;
   std::string out;
+  uint32_t fps = 60;  // --render
 };
 
 // Parses argv; on a bad option returns false with a message in *error.

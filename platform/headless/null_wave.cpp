@@ -42,6 +42,7 @@ class NullWave : public WaveDevice {
  public:
   WaveClock clock = DefaultClock;
   std::string capturePath;
+  WaveSink sink;
 
   bool Open(int rate) override {
     rate_ = rate;
@@ -57,6 +58,7 @@ class NullWave : public WaveDevice {
     played_ = 0;
     captured_ = 0;
     lastClock_ = clock();
+    sinkActive_ = bool(sink);
     playing_ = buffer_ && size_ > 0;
     if (playing_ && !capturePath.empty() && !capture_) {
       capture_ = std::fopen(capturePath.c_str(), "wb");
@@ -88,17 +90,19 @@ class NullWave : public WaveDevice {
       capture_ = nullptr;
     }
     buffer_ = nullptr;
+    sinkActive_ = false;
   }
 
  private:
   // Appends what the loop has played since the last look, as a real device would have read it.
   void Capture() {
-    if (!capture_) return;
+    if (!capture_ && !sinkActive_) return;
     while (captured_ < played_) {
       uint32_t at = uint32_t(captured_ % size_);
       uint64_t run = size_ - at;
       if (run > played_ - captured_) run = played_ - captured_;
-      std::fwrite(buffer_ + at, 1, size_t(run), capture_);
+      if (sinkActive_) sink(buffer_ + at, size_t(run));
+      if (capture_) std::fwrite(buffer_ + at, 1, size_t(run), capture_);
       captured_ += run;
     }
   }
@@ -112,6 +116,7 @@ class NullWave : public WaveDevice {
   uint64_t played_ = 0;
   uint64_t captured_ = 0;
   FILE* capture_ = nullptr;
+  bool sinkActive_ = false;
 };
 
 NullWave& Device() {
@@ -126,3 +131,5 @@ WaveDevice* WaveNullDevice() { return &Device(); }
 void WaveNullSetClock(WaveClock clock) { Device().clock = clock ? clock : DefaultClock; }
 
 void WaveNullCaptureTo(const char* wavPath) { Device().capturePath = wavPath ? wavPath : ""; }
+
+void WaveNullCaptureSink(WaveSink sink) { Device().sink = std::move(sink); }
