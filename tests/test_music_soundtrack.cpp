@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,8 @@ TEST(Soundtrack, BrokenScoresAreReportedByFileAndLine) {
       {"pattern p 16\n  3 00 C-4 beep\nend\n", "score.txt:6"},                          // no channel 3
       {"instrument x\n  sample wave cycle=100\nend\npattern p 16\nend\n", "score.txt:6"},  // cycle
   };
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vexel_score_test";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vexel_score_test_" + std::to_string(std::random_device{}()));
   for (const auto& c : cases) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "score.txt") << head << c.body << song;
