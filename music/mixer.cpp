@@ -1,5 +1,6 @@
 // mixer.cpp — the voice pool: engine commands, linear-interpolating mix with gain ramps and
 // exact loop handling, and the float-to-PCM conversion of a finished block.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -306,14 +307,21 @@ void MixVoices(float* buffer, Voice* list, int32_t frames) {
   }
 }
 
+// The rounding in ConvertBlock needs float sums rounded to float, not held wider.
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must be evaluated in float");
+
 void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
   if (frames <= 0 || !destination || !source) return;
   const int32_t n = frames * 2;
   for (int32_t k = 0; k < n; ++k) {
     float x = source[k];
-    // Clamping first and rounding after give the same result, and keep lrint in range.
+    // Clamping first and rounding after give the same result, and keep the rounding below exact.
     if (!(x >= -32768.0f)) x = -32768.0f;  // NaN lands here too
     if (x > 32767.0f) x = 32767.0f;
-    destination[k] = static_cast<int16_t>(std::lrint(x));
+    // Adding and taking away 1.5 * 2^23 leaves no fraction bits, so the float unit rounds to the
+    // nearest integer, ties to even, exactly as lrint does in the default rounding mode, but
+    // inline and vectorisable: lrint is a library call that cost a quarter of all rendering time.
+    x = (x + 12582912.0f) - 12582912.0f;
+    destination[k] = static_cast<int16_t>(static_cast<int32_t>(x));
   }
 }

@@ -1,6 +1,7 @@
 // test_music_mixer.cpp — the voice mixer: pitch steps, gains, loops, ramps and PCM conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -322,6 +323,29 @@ TEST(ConvertBlock, RoundsTiesToEvenAndClamps) {
   ConvertBlock(untouched, in, 0);
   ConvertBlock(nullptr, in, 1);
   EXPECT_EQ(untouched[0], 11);
+}
+
+// The inline rounding must match lrint everywhere in range: every quarter step (all the ties)
+// and the floats just beside each tie, where a wrong trick would round the other way.
+TEST(ConvertBlock, MatchesLrintAcrossTheWholeRange) {
+  std::vector<float> in;
+  for (int k = -32768 * 4; k <= 32767 * 4; ++k) {
+    const float x = float(k) / 4.0f;
+    in.push_back(x);
+    if (k % 2) {
+      in.push_back(std::nextafter(x, -1e9f));
+      in.push_back(std::nextafter(x, 1e9f));
+    }
+  }
+  if (in.size() % 2) in.push_back(0.0f);
+  std::vector<int16_t> out(in.size());
+  ConvertBlock(out.data(), in.data(), int32_t(in.size() / 2));
+  int wrong = 0;
+  for (size_t k = 0; k < in.size(); ++k) {
+    const long want = std::lrint(std::clamp(in[k], -32768.0f, 32767.0f));
+    if (out[k] != want && ++wrong <= 5) ADD_FAILURE() << in[k] << " gave " << out[k] << ", lrint " << want;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Mixer, LoudVoicesSumInFloatAndClipOnlyAtConversion) {
