@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/backend.h"
 
 Surface* SurfaceCreate(uint32_t width, uint32_t height, HResult* error) {
@@ -81,6 +85,22 @@ bool RectInside(const Rect& r, const Surface& s) {
          uint32_t(r.right) <= s.width && uint32_t(r.bottom) <= s.height;
 }
 
+// Copies the pixels whose colour bits differ from key (a single-colour key).
+void KeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
+  int32_t i = 0;
+#ifdef __SSE2__
+  const __m128i k = _mm_set1_epi32(int(key)), colour = _mm_set1_epi32(0xFFFFFF);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(sv, colour), k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(skip, dv), _mm_andnot_si128(skip, sv)));
+  }
+#endif
+  for (; i < n; ++i)
+    if ((s[i] & 0xFFFFFF) != key) d[i] = s[i];
+}
+
 void CopyRows(Surface* dst, const Rect& d, const Surface* src, const Rect& s) {
   const size_t bytes = size_t(d.right - d.left) * 4;
   for (int32_t y = 0; y < d.bottom - d.top; ++y)
@@ -123,22 +143,33 @@ HResult SurfaceBlt(Surface* dst, const Rect* dstRect, Surface* src, const Rect* 
     CopyRows(dst, d, src, s);
     return DD_OK;
   }
-  // Nearest sample: destination column i takes source column s.left + i * sw / dw.
-  // A keyed copy at scale 1 takes the same path with the identity mapping.
+  // Nearest sample: destination column i takes source column s.left + i * sw / dw, and row
+  // j source row s.top + j * sh / dh. The quotients are stepped exactly (a whole part and a
+  // remainder) instead of dividing per pixel. A keyed copy at scale 1 takes the same path.
+  const int32_t stepWhole = sw / dw, stepRest = sw % dw;
+  int32_t rowWhole = 0, rowRest = 0;
   for (int32_t y = 0; y < dh; ++y) {
-    const uint32_t* srow = SurfaceRow(src, s.top + int32_t(int64_t(y) * sh / dh)) + s.left;
+    const uint32_t* srow = SurfaceRow(src, s.top + rowWhole) + s.left;
     uint32_t* drow = SurfaceRow(dst, d.top + y) + d.left;
     if (sw == dw) {
-      for (int32_t x = 0; x < dw; ++x) {
-        const uint32_t p = srow[x], c = p & 0xFFFFFF;
-        if (!keyed || c < keyLow || c > keyHigh) drow[x] = p;
-      }
+      if (!keyed) std::memmove(drow, srow, size_t(dw) * 4);
+      else if (keyLow == keyHigh) KeyedRow(srow, drow, dw, keyLow);
+      else
+        for (int32_t x = 0; x < dw; ++x) {
+          const uint32_t p = srow[x], c = p & 0xFFFFFF;
+          if (c < keyLow || c > keyHigh) drow[x] = p;
+        }
     } else {
+      int32_t whole = 0, rest = 0;
       for (int32_t x = 0; x < dw; ++x) {
-        const uint32_t p = srow[int64_t(x) * sw / dw], c = p & 0xFFFFFF;
+        const uint32_t p = srow[whole], c = p & 0xFFFFFF;
         if (!keyed || c < keyLow || c > keyHigh) drow[x] = p;
+        whole += stepWhole, rest += stepRest;
+        if (rest >= dw) rest -= dw, ++whole;
       }
     }
+    rowWhole += sh / dh, rowRest += sh % dh;
+    if (rowRest >= dh) rowRest -= dh, ++rowWhole;
   }
   return DD_OK;
 }

@@ -117,6 +117,29 @@ TEST(BlitScaled, StretchesAndClipsAndFailsWhenNothingIsLeft) {
   EXPECT_EQ(Snapshot(dst.get()), before);
 }
 
+// The device's stretch takes the nearest source pixel, column sx + i*sw/dw and row
+// sy + j*sh/dh, for growing and shrinking alike, keyed or not.
+TEST(SurfaceBlt, StretchSamplesNearestByExactQuotients) {
+  struct Case { int32_t sw, sh, dw, dh; bool keyed; } cases[] = {
+      {3, 2, 7, 5, false}, {7, 5, 3, 2, false}, {13, 4, 5, 9, true}, {4, 9, 4, 3, false}, {4, 3, 4, 8, true}};
+  for (const Case& c : cases) {
+    SurfacePtr src = Make(uint32_t(c.sw) + 2, uint32_t(c.sh) + 2, [](int x, int y) { return uint32_t(x * 16 + y + 1); });
+    Px(src.get(), 2, 1) = 0xFF00FF;  // the key, where a keyed case must leave the target
+    SurfacePtr dst = Solid(uint32_t(c.dw) + 3, uint32_t(c.dh) + 3, 0x123456);
+    if (c.keyed) SurfaceSetColorKey(src.get(), 0xFF00FF, 0xFF00FF);
+    const Rect d{1, 2, 1 + c.dw, 2 + c.dh}, s{1, 1, 1 + c.sw, 1 + c.sh};
+    ASSERT_EQ(SurfaceBlt(dst.get(), &d, src.get(), &s, c.keyed ? BltFlags::KeySrc : 0), DD_OK);
+    for (int j = 0; j < c.dh; ++j)
+      for (int i = 0; i < c.dw; ++i) {
+        const uint32_t want = Px(src.get(), 1 + i * c.sw / c.dw, 1 + j * c.sh / c.dh);
+        const uint32_t got = Px(dst.get(), 1 + i, 2 + j);
+        EXPECT_EQ(got, c.keyed && want == 0xFF00FF ? 0x123456u : want)
+            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " at " << i << "," << j;
+      }
+    EXPECT_EQ(Px(dst.get(), 0, 0), 0x123456u);  // nothing outside the rectangle
+  }
+}
+
 TEST(BlitKeyed, SkipsTheKeyKeepsItOnTheSourceAndALaterKeyReplacesIt) {
   const uint32_t A = 0xFF00FF, B = 0x00FF00, back = 0x202020;
   auto src = Make(4, 2, [&](int x, int) { return x % 2 ? B : A; });
