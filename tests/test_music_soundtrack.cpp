@@ -3,6 +3,7 @@
 // 3 min 20 s; a broken score is reported by file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,18 +17,21 @@
 
 namespace {
 
-// Where each act's phrase must begin, in seconds after the song's first sound: the act's first
-// timeline entry starts at the sum of the entries before it (a timed entry lasts its duration
-// plus the 15 ms tick of its advance, a self-ending entry two ticks), less the moment the song
-// is started (entry 2's call, 1060 ms) and the 0.4 s the output runs ahead.
+// Where each act's phrase must be heard. The show ticks every 15 ms from the clock's start: an
+// entry begins at a tick that advances, draws its first frame on the next one, and a timed entry
+// of d ms advances at the first tick with t >= d, so it lasts ceil(d / 15) * 15 ms; an entry that
+// ends itself lasts two ticks. Entry 2 starts the song at its frame, 1035 ms in; on the null
+// device the first tick lands in the block just before the playing one and is heard a whole
+// buffer after it was rendered, at 1403.186 ms. Each act's phrase must start within 30 ms of the
+// act's first frame.
+constexpr double kFirstSoundMs = 1403.186;
 struct ActStart {
   int order;
-  double seconds;
+  int firstFrameMs;  // on the show's clock; act 1 begins with the first sound
 };
-const ActStart kActs[] = {{0, 0.0},       {4, 30.25},     {5, 37.2},      {7, 53.02},   {9, 67.47},
-                          {11, 81.545},   {12, 89.44},    {14, 100.53},   {16, 111.905}, {18, 119.045},
-                          {20, 129.215},  {22, 138.422},  {24, 148.672},  {26, 158.947}, {27, 166.757},
-                          {29, 175.587},  {30, 183.342}};
+const ActStart kActs[] = {{0, 1403},    {4, 31605},   {5, 38490},   {7, 54270},   {9, 68700},   {11, 82770},
+                          {12, 90555},  {14, 101625}, {16, 112980}, {18, 120090}, {20, 130230}, {22, 139425},
+                          {24, 149670}, {26, 159930}, {27, 167715}, {29, 176505}, {30, 184245}};
 
 std::vector<uint8_t> Compiled() {
   std::string error;
@@ -89,7 +93,8 @@ TEST(Soundtrack, PhrasesMeetTheActsAndTheSongLoopsAfterThreeMinutesTwenty) {
     frames += song->samplesPerTick;
   }
   for (const ActStart& act : kActs)
-    EXPECT_NEAR(orderStart[size_t(act.order)], act.seconds, 0.06) << "order " << act.order;
+    EXPECT_NEAR(orderStart[size_t(act.order)], std::max(0.0, (act.firstFrameMs - kFirstSoundMs) / 1000), 0.03)
+        << "order " << act.order;
   EXPECT_NEAR(loopedAt, 200.0, 5.0);
   EXPECT_EQ(loopedTo, song->restartPosition);
   SongFree(song);
