@@ -8,8 +8,12 @@ function(vexel_fuzz_replay name source)
   if(R_DEFS)
     target_compile_definitions(fuzz_replay_${name} PRIVATE ${R_DEFS})
   endif()
-  add_test(NAME fuzz_replay_${name}
-           COMMAND fuzz_replay_${name} ${_fuzz}/corpus/${name} ${_fuzz}/regressions/${name} ${R_INPUTS})
+  # Inputs that once crashed a target live in regressions/<target>, once there are any.
+  set(_kept ${_fuzz}/corpus/${name})
+  if(EXISTS ${_fuzz}/regressions/${name})
+    list(APPEND _kept ${_fuzz}/regressions/${name})
+  endif()
+  add_test(NAME fuzz_replay_${name} COMMAND fuzz_replay_${name} ${_kept} ${R_INPUTS})
 endfunction()
 
 vexel_fuzz_replay(xm fuzz_xm.cpp LIBS vexel_music INPUTS ${CMAKE_BINARY_DIR}/kwo.xm)
