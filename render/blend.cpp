@@ -91,14 +91,25 @@ void Scaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surfac
   if (count == 0) return;
   Locked ls, ld;
   if (!LockPair(src, dst, ls, ld)) return;
-  int32_t accY = 0;
+  // At one source pixel per destination pixel across, rows are used in place; otherwise a
+  // gathered row serves every destination row that samples the same source row.
+  const bool direct = stepX == 256;
+  int32_t gatheredRow = -1, accY = 0;
   for (int32_t j = 0; j < drows; ++j, accY += stepY) {
     const int32_t sr = s.top + (accY >> 8);
     // A source rectangle that reaches past its picture samples nothing there.
     if (sr < 0 || uint32_t(sr) >= sdesc.height) continue;
     const uint32_t* srow = ls.Row(sr);
-    for (int32_t i = first; i < first + count; ++i) gathered[i] = srow[columns[i]];
-    op(gathered + first, ld.Row(d.top + j) + d.left + first, count);
+    uint32_t* drow = ld.Row(d.top + j) + d.left + first;
+    if (direct) {
+      op(srow + columns[first], drow, count);
+      continue;
+    }
+    if (sr != gatheredRow) {
+      for (int32_t i = first; i < first + count; ++i) gathered[i] = srow[columns[i]];
+      gatheredRow = sr;
+    }
+    op(gathered + first, drow, count);
   }
   UnlockPair(src, dst);
 }
