@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts vexel with no options under Xvfb, unticks "Fullscreen", presses "You've been warned...",
-# checks the demo window appears and keeps running, takes a screenshot, then presses Alt+F4
+# checks the demo window appears, keeps running and shows a picture of the show (screenshots
+# of the screen and of the window stay in the output directory), then presses Alt+F4
 # (nothing may happen) and Escape (the program must exit with status 0). A second run presses
 # "eXit" in the dialog.
 set -u
@@ -41,6 +42,18 @@ win=$(timeout 20 xdotool search --sync --name 'Vexel.Grobbles.2' | head -1) || f
 sleep 4
 kill -0 $pid 2>/dev/null || fail "vexel ended early: $(cat "$out/run1.log")"
 xwd -root -silent >"$out/show.xwd"
+# The window must show a picture of the show, not an empty or black client area: the show's
+# pictures have dozens to hundreds of colours. The first second is black, so a slow start
+# gets a few more tries.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+colours=0
+for _ in $(seq 10); do
+  xwd -id "$win" -silent >"$out/window.xwd"
+  colours=$(tail -c $((WIDTH * HEIGHT * 4)) "$out/window.xwd" | od -An -v -tx4 | tr -s ' ' '\n' | sort -u | wc -l)
+  [ "$colours" -ge 16 ] && break
+  sleep 1
+done
+[ "$colours" -ge 16 ] || fail "the demo window shows $colours colours, not a frame of the show"
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null
 xdotool mousemove --window "$win" 320 240
 xdotool key --clearmodifiers alt+F4
