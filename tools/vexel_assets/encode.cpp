@@ -2,7 +2,12 @@
 #include "tools/vexel_assets/encode.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+
+#include <dlfcn.h>
+#include <libimagequant.h>
 
 namespace {
 
@@ -11,79 +16,97 @@ void Put16(std::vector<uint8_t>& out, size_t at, int v) {
   out[at + 1] = uint8_t(v >> 8);
 }
 
-struct Bucket {
-  uint32_t rgb;
-  uint32_t count;
-  int Channel(int ch) const { return int(rgb >> (16 - 8 * ch)) & 255; }
-};
-
-// Median cut over the colour histogram: split the box with the widest channel span (weighted by
-// its pixel count) at the pixel median, until `want` boxes; each box gives its mean colour.
-std::vector<uint32_t> MedianCut(std::vector<Bucket> hist, int want) {
-  struct Box {
-    size_t begin, end;
-    int widestChannel = 0, span = 0;
-    uint64_t pixels = 0;
-  };
-  auto measure = [&](Box& b) {
-    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-    b.pixels = 0;
-    for (size_t i = b.begin; i < b.end; ++i) {
-      for (int ch = 0; ch < 3; ++ch) {
-        lo[ch] = std::min(lo[ch], hist[i].Channel(ch));
-        hi[ch] = std::max(hi[ch], hist[i].Channel(ch));
-      }
-      b.pixels += hist[i].count;
-    }
-    b.span = -1;
-    for (int ch = 0; ch < 3; ++ch)
-      if (hi[ch] - lo[ch] > b.span) b.span = hi[ch] - lo[ch], b.widestChannel = ch;
-  };
-  std::vector<Box> boxes{{0, hist.size()}};
-  measure(boxes[0]);
-  while (int(boxes.size()) < want) {
-    int best = -1;
-    uint64_t bestScore = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      if (boxes[i].end - boxes[i].begin < 2) continue;
-      // Span matters more than population, so thin gradients still get their share of entries.
-      uint64_t score = uint64_t(boxes[i].span) * boxes[i].span * (1 + boxes[i].pixels / 64);
-      if (best < 0 || score > bestScore) best = int(i), bestScore = score;
-    }
-    if (best < 0) break;
-    Box b = boxes[best];
-    int ch = b.widestChannel;
-    std::stable_sort(hist.begin() + b.begin, hist.begin() + b.end,
-                     [ch](const Bucket& x, const Bucket& y) { return x.Channel(ch) < y.Channel(ch); });
-    uint64_t half = b.pixels / 2, acc = 0;
-    size_t cut = b.begin;
-    while (cut < b.end - 1 && acc + hist[cut].count <= half) acc += hist[cut++].count;
-    if (cut == b.begin) cut = b.begin + 1;
-    Box left{b.begin, cut}, right{cut, b.end};
-    measure(left);
-    measure(right);
-    boxes[best] = left;
-    boxes.push_back(right);
-  }
-  std::vector<uint32_t> palette;
-  for (const Box& b : boxes) {
-    uint64_t sum[3] = {0, 0, 0}, n = 0;
-    for (size_t i = b.begin; i < b.end; ++i) {
-      for (int ch = 0; ch < 3; ++ch) sum[ch] += uint64_t(hist[i].Channel(ch)) * hist[i].count;
-      n += hist[i].count;
-    }
-    uint32_t rgb = 0;
-    for (int ch = 0; ch < 3; ++ch) rgb = (rgb << 8) | uint32_t((sum[ch] + n / 2) / n);
-    palette.push_back(rgb);
-  }
-  return palette;
-}
-
 int Distance(uint32_t a, uint32_t b) {
   int dr = int(a >> 16 & 255) - int(b >> 16 & 255);
   int dg = int(a >> 8 & 255) - int(b >> 8 & 255);
   int db = int(a & 255) - int(b & 255);
   return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+}
+
+// libimagequant may be built with OpenMP, and its k-means then adds up per-thread partial sums:
+// the palette would depend on how many cores the machine has. One thread keeps the bytes the
+// same everywhere. Looked up at run time so the tool itself needs no OpenMP.
+void QuantiseOnOneThread() {
+  static const bool pinned = [] {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+    return true;
+  }();
+  (void)pinned;
+}
+
+// Reduces a picture of more than `slots` colours with libimagequant, dithered where it helps.
+// Key pixels go in as fully transparent, so they take no share of the opaque colours and spread
+// no error into their neighbours; the caller's palette already holds the key when keyed. Fills
+// `index` for every non-key pixel and appends the reduced colours to `palette`.
+bool Quantise(const Canvas& c, int slots, std::vector<uint32_t>& palette, std::vector<uint8_t>& index) {
+  QuantiseOnOneThread();
+  const auto& px = c.Pixels();
+  const bool keyed = c.Keyed();
+  const uint32_t key = c.Key();
+  bool anyKey = false;
+  std::vector<uint8_t> rgba(px.size() * 4);
+  for (size_t i = 0; i < px.size(); ++i) {
+    const uint32_t p = px[i];
+    if (keyed && p == key) {
+      anyKey = true;  // stays 0, 0, 0, 0
+      continue;
+    }
+    rgba[i * 4] = uint8_t(p >> 16), rgba[i * 4 + 1] = uint8_t(p >> 8), rgba[i * 4 + 2] = uint8_t(p);
+    rgba[i * 4 + 3] = 255;
+  }
+
+  // The transparent entry, when there are key pixels, is one of liq's colours but none of ours.
+  for (int ask = anyKey ? slots + 1 : slots; ask >= 2; --ask) {
+    liq_attr* attr = liq_attr_create();
+    liq_set_max_colors(attr, ask);
+    liq_set_speed(attr, 3);
+    liq_set_quality(attr, 0, 100);
+    liq_image* image = liq_image_create_rgba(attr, rgba.data(), c.Width(), c.Height(), 0.0);
+    liq_result* result = nullptr;
+    bool ok = image && liq_image_quantize(image, attr, &result) == LIQ_OK;
+    std::vector<uint8_t> mapped(px.size());
+    std::vector<int> slotOf;
+    if (ok) {
+      liq_set_dithering_level(result, 1.0f);
+      ok = liq_write_remapped_image(result, image, mapped.data(), mapped.size()) == LIQ_OK;
+    }
+    std::vector<uint32_t> colours;
+    if (ok) {
+      const liq_palette* pal = liq_get_palette(result);
+      for (unsigned k = 0; k < pal->count; ++k) {
+        const liq_color& e = pal->entries[k];
+        if (e.a < 128) {
+          slotOf.push_back(-1);
+          continue;
+        }
+        uint32_t rgb = uint32_t(e.r) << 16 | uint32_t(e.g) << 8 | e.b;
+        if (keyed && rgb == key) rgb ^= 0x000100;  // never a second key entry
+        slotOf.push_back(int(palette.size() + colours.size()));
+        colours.push_back(rgb);
+      }
+    }
+    if (result) liq_result_destroy(result);
+    if (image) liq_image_destroy(image);
+    liq_attr_destroy(attr);
+    if (!ok) return false;
+    if (int(colours.size()) > slots) continue;  // liq kept a half-transparent blend: ask for fewer
+
+    palette.insert(palette.end(), colours.begin(), colours.end());
+    for (size_t i = 0; i < px.size(); ++i) {
+      const uint32_t p = px[i];
+      if (keyed && p == key) continue;
+      int s = mapped[i] < slotOf.size() ? slotOf[mapped[i]] : -1;
+      if (s < 0) {  // dithered onto the transparent entry: take the nearest real colour instead
+        s = int(palette.size() - colours.size());
+        for (size_t k = s; k < palette.size(); ++k)
+          if (Distance(palette[k], p) < Distance(palette[size_t(s)], p)) s = int(k);
+      }
+      index[i] = uint8_t(s);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -113,39 +136,10 @@ std::vector<uint8_t> EncodePcx(const Canvas& c) {
     }
     for (size_t i = 0; i < px.size(); ++i)
       index[i] = (keyed && px[i] == key) ? 0 : slotOf[px[i]];
-  } else {
-    // Too many colours: reduce to 6 bits a channel for the histogram, cut, then map each cell.
-    auto cell = [](uint32_t p) { return ((p >> 18 & 63) << 12) | ((p >> 10 & 63) << 6) | (p >> 2 & 63); };
-    std::vector<uint64_t> sums(size_t(1) << 18 << 2, 0);  // r, g, b, count per cell
-    for (uint32_t p : px) {
-      if (keyed && p == key) continue;
-      uint64_t* s = &sums[size_t(cell(p)) * 4];
-      s[0] += p >> 16 & 255, s[1] += p >> 8 & 255, s[2] += p & 255, s[3] += 1;
-    }
-    std::vector<Bucket> hist;
-    for (size_t i = 0; i < (size_t(1) << 18); ++i) {
-      const uint64_t* s = &sums[i * 4];
-      if (s[3] == 0) continue;
-      uint32_t rgb = uint32_t((s[0] / s[3]) << 16 | (s[1] / s[3]) << 8 | (s[2] / s[3]));
-      hist.push_back({rgb, uint32_t(s[3])});
-    }
-    for (uint32_t rgb : MedianCut(hist, slots)) {
-      if (keyed && rgb == key) rgb ^= 0x000100;  // never a second key entry
-      palette.push_back(rgb);
-    }
-    std::vector<int16_t> cellSlot(size_t(1) << 18, -1);
-    for (size_t i = 0; i < px.size(); ++i) {
-      uint32_t p = px[i];
-      if (keyed && p == key) continue;
-      int16_t& s = cellSlot[cell(p)];
-      if (s < 0) {
-        int best = keyed ? 1 : 0;
-        for (int k = best; k < int(palette.size()); ++k)
-          if (Distance(palette[k], p) < Distance(palette[best], p)) best = k;
-        s = int16_t(best);
-      }
-      index[i] = uint8_t(s);
-    }
+  } else if (!Quantise(c, slots, palette, index)) {
+    // Only on allocation failure: the build must stop rather than ship a broken picture.
+    std::fprintf(stderr, "vexel-assets: colour reduction failed for a %dx%d picture\n", w, h);
+    std::abort();
   }
   palette.resize(256, 0);
 
