@@ -10,6 +10,7 @@
 #include <string>
 
 #include "assets/archive.h"
+#include "fuzz/fuzz_limits.h"
 #include "platform/headless/headless.h"
 #include "scenes/scene.h"
 #include "shell/display.h"
@@ -38,6 +39,13 @@ const std::string& Directory() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0x7FFFFFF0u) return 0;
+  // Every entry of the show, read as either kind of picture, within fuzzlimits.
+  const MemStream whole{int32_t(size), 0, data};
+  for (uint32_t entry = 0; entry < 182 && size >= 4; ++entry) {
+    const MemStream e = ArchiveEntry(&whole, entry);
+    if (fuzzlimits::HugePcx(e.Data, size_t(e.Size)) || fuzzlimits::HugeTga(e.Data, size_t(e.Size))) return 0;
+  }
   HeadlessBackend& backend = Backend();
   ResetShowState();
   PlatformSetBackend(&backend);

@@ -7,6 +7,7 @@
 
 #include "assets/decoders.h"
 #include "assets/mem_stream.h"
+#include "fuzz/fuzz_limits.h"
 #include "platform/headless/headless.h"
 #include "shell/display.h"
 
@@ -21,24 +22,6 @@ HeadlessBackend& Backend() {
   return backend;
 }
 
-uint32_t Le16(const uint8_t* data, size_t size, size_t at) {
-  return uint32_t(at < size ? data[at] : 0) | uint32_t(at + 1 < size ? data[at + 1] : 0) << 8;
-}
-
-// Pictures the display accepts but that take hundreds of megabytes: their decoding is the
-// same loop as for a small one, and they would only slow the fuzzer down to a crawl. Sizes the
-// display refuses still go through (they fail before anything is allocated).
-bool HugeButAccepted(const uint8_t* data, size_t size) {
-  uint64_t w, h;
-  if (VEXEL_FUZZ_DECODER == 0) {
-    w = uint64_t(int64_t(Le16(data, size, 8)) - int64_t(Le16(data, size, 4)) + 1);
-    h = uint64_t(int64_t(Le16(data, size, 10)) - int64_t(Le16(data, size, 6)) + 1);
-  } else {
-    w = Le16(data, size, 12), h = Le16(data, size, 14);
-  }
-  return w <= SurfaceMaxDimension && h <= SurfaceMaxDimension && w * h > (1u << 22);
-}
-
 void PutLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
@@ -46,7 +29,8 @@ void PutLe32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 24) || HugeButAccepted(data, size)) return 0;
+  if (size > (1u << 24)) return 0;
+  if (VEXEL_FUZZ_DECODER == 0 ? fuzzlimits::HugePcx(data, size) : fuzzlimits::HugeTga(data, size)) return 0;
   HeadlessBackend& backend = Backend();
   PlatformSetBackend(&backend);
   backend.errors.clear();
