@@ -3,12 +3,14 @@
 #include "shell/render_export.h"
 
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -24,7 +26,6 @@
 #include "platform/headless/headless.h"
 #include "platform/wave.h"
 #include "shell/headless_show.h"
-#include "shell/png_writer.h"
 #include "shell/sequencer.h"
 
 namespace {
@@ -100,7 +101,41 @@ void WavHeader(uint8_t h[44], uint64_t dataBytes) {
   PutLe32(h + 40, data);
 }
 
-// frame000000.png... and audio.wav in a directory. The PNGs are encoded on a second thread
+// One video frame as an 8-bit RGB PNG. Thousands are written per export, so the encoder is
+// set for speed: the fastest deflate level and one cheap row filter (the show's flat areas
+// and gradients still pack well).
+bool WriteFramePng(const std::string& path, const uint32_t* pixels) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(size_t(Width) * 3);
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (uint32_t y = 0; y < Height; ++y) {
+    const uint32_t* src = pixels + size_t(y) * Width;
+    for (uint32_t x = 0; x < Width; ++x) {
+      row[3 * x] = png_byte(src[x] >> 16);
+      row[3 * x + 1] = png_byte(src[x] >> 8);
+      row[3 * x + 2] = png_byte(src[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// frame000000.png... and audio.wav in a directory. The PNGs are encoded on worker threads
 // while the show draws the next frames.
 class DirectorySink : public RenderSink {
  public:
@@ -124,23 +159,22 @@ class DirectorySink : public RenderSink {
     uint8_t h[44];
     WavHeader(h, 0);
     std::fwrite(h, 1, sizeof h, wav_);
-    writer_ = std::thread([this] { WriterLoop(); });
+    const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < workers; ++i) writers_.emplace_back([this] { WriterLoop(); });
     return true;
   }
 
   ~DirectorySink() override {
-    if (writer_.joinable()) StopWriter();
+    StopWriters();
     if (wav_) std::fclose(wav_);
   }
 
   bool Frame(const uint32_t* pixels) override {
     std::unique_lock<std::mutex> lock(mutex_);
-    // A few frames in flight are enough to keep the encoder busy.
-    room_.wait(lock, [&] { return queue_.size() < 4 || failed_; });
+    // A few frames in flight per worker are enough to keep them busy.
+    room_.wait(lock, [&] { return queue_.size() < 2 * writers_.size() || failed_; });
     if (failed_) return false;
-    std::vector<uint32_t> copy(pixels, pixels + Width * Height);
-    for (uint32_t& p : copy) p &= 0xFFFFFF;  // the fourth byte is not colour
-    queue_.emplace_back(next_++, std::move(copy));
+    queue_.emplace_back(next_++, std::vector<uint32_t>(pixels, pixels + Width * Height));
     work_.notify_one();
     return true;
   }
@@ -150,7 +184,7 @@ class DirectorySink : public RenderSink {
   }
 
   bool Finish() override {
-    StopWriter();
+    StopWriters();
     bool ok = !failed_;
     if (wav_) {
       uint8_t h[44];
@@ -165,13 +199,14 @@ class DirectorySink : public RenderSink {
   }
 
  private:
-  void StopWriter() {
+  void StopWriters() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_ = true;
     }
     work_.notify_all();
-    if (writer_.joinable()) writer_.join();
+    for (std::thread& t : writers_)
+      if (t.joinable()) t.join();
   }
 
   void WriterLoop() {
@@ -187,7 +222,7 @@ class DirectorySink : public RenderSink {
       room_.notify_one();
       char name[32];
       std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(item.first));
-      if (!WritePng(dir_ + name, item.second.data(), Width, Height, Width)) {
+      if (!WriteFramePng(dir_ + name, item.second.data())) {
         std::lock_guard<std::mutex> lock(mutex_);
         failed_ = true;
         room_.notify_all();
@@ -199,7 +234,7 @@ class DirectorySink : public RenderSink {
   FILE* wav_ = nullptr;
   uint64_t audioBytes_ = 0;
   uint64_t next_ = 0;
-  std::thread writer_;
+  std::vector<std::thread> writers_;
   std::mutex mutex_;
   std::condition_variable work_, room_;
   std::deque<std::pair<uint64_t, std::vector<uint32_t>>> queue_;
@@ -389,12 +424,13 @@ class Progress {
       : enabled_(enabled), tty_(isatty(2)), total_(totalFrames ? totalFrames : 1),
         start_(std::chrono::steady_clock::now()) {}
 
-  void Update(uint64_t frames, uint32_t entry, bool final = false) {
+  // final: the recording has ended, complete or not; the terminal's bar then gets its line end.
+  void Update(uint64_t frames, uint32_t entry, bool final = false, bool complete = false) {
     if (!enabled_) return;
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    int percent = final ? 100 : int(frames * 100 / total_);
-    if (!final && percent > 99) percent = 99;
+    int percent = complete ? 100 : int(frames * 100 / total_);
+    if (!complete && percent > 99) percent = 99;
     if (tty_) {
       if (!final && std::chrono::duration<double>(now - last_).count() < 0.2) return;
     } else {
@@ -403,7 +439,7 @@ class Progress {
     }
     last_ = now;
     const double rate = seconds > 0 ? double(frames) / seconds : 0;
-    const double left = rate > 0 && total_ > frames ? double(total_ - frames) / rate : 0;
+    const double left = !complete && rate > 0 && total_ > frames ? double(total_ - frames) / rate : 0;
     const int l = int(left + 0.5);
     if (tty_) {
       char bar[31];
@@ -511,7 +547,7 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     sink->Finish();
     return 1;
   }
-  progress.Update(k, TimelineIndex, !failed);
+  progress.Update(k, TimelineIndex, true, !failed && !r.interrupted);
   r.videoFrames = k;
   r.audioFrames = audioBytes / 4;
   if (!sink->Finish() || failed) return 1;
