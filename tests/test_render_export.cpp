@@ -33,8 +33,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Scratch space of this process (CTest runs the tests of this file in parallel processes),
+// removed when the process ends its tests.
+fs::path ScratchRoot() {
+  static const fs::path root = fs::path(VEXEL_BINARY_DIR) / "test_render_export" / std::to_string(getpid());
+  return root;
+}
+class RemoveScratch : public ::testing::Environment {
+ public:
+  void TearDown() override { fs::remove_all(ScratchRoot()); }
+};
+[[maybe_unused]] ::testing::Environment* const ScratchCleaner = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
+
 fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::path(VEXEL_BINARY_DIR) / "test_render_export" / name;
+  const fs::path dir = ScratchRoot() / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
