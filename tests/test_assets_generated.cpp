@@ -40,6 +40,7 @@ struct Decoded {
   std::string error;
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0xAARRGGBB, alpha 0 for opaque formats
+  std::vector<uint8_t> indices;  // PCX only: the palette slot of each pixel
 };
 
 Decoded DecodePcx(const Bytes& b) {
@@ -66,8 +67,10 @@ Decoded DecodePcx(const Bytes& b) {
       }
       if (count == 0 || x + count > bpl) return d.error = "empty run or run across a row end", d;
       for (; count > 0; --count, ++x)
-        if (x < d.width)
+        if (x < d.width) {
           d.pixels.push_back(b[paletteAt + 3 * v] << 16 | b[paletteAt + 3 * v + 1] << 8 | b[paletteAt + 3 * v + 2]);
+          d.indices.push_back(uint8_t(v));
+        }
     }
   }
   if (pos != paletteAt - 1) return d.error = "bytes left between pixel data and palette", d;
@@ -200,6 +203,13 @@ TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
     }
     if (e.keyed) {
       EXPECT_GT(keyPixels, 0u) << "keyed picture without any background in its key colour";
+      if (e.format == PicFormat::Pcx) {
+        // One palette slot is the key: a reduced colour landing on it would cut holes in the art.
+        std::set<uint8_t> keySlots;
+        for (size_t i = 0; i < d.pixels.size(); ++i)
+          if ((d.pixels[i] & 0xFFFFFF) == e.key) keySlots.insert(d.indices[i]);
+        EXPECT_EQ(keySlots.size(), 1u) << "the key colour sits in more than one used palette slot";
+      }
       // Faint overlays are meant to be sparse; still, at least one pixel in a thousand shows.
       EXPECT_GE(d.pixels.size() - keyPixels, d.pixels.size() / 1000) << "keyed picture with nothing to show";
     }
@@ -213,6 +223,27 @@ TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
     }
   }
   DisplayDeviceRelease(device);
+}
+
+// The flight draws picture 28 keyed over picture 29, which starts at x = 118, and never clears
+// the band: left of 118 the object's earlier frames stay wherever picture 28 is key-coloured.
+// The object (40x40, top-left at px, py with py = (px - 320)^2 / 2000 + 280 on screen, band at
+// y = 60) must pass mostly through key there, or its trail is never seen.
+TEST_F(GeneratedArchive, FlightForegroundOpensOntoTheObjectsPathLeftOfTheBand) {
+  ASSERT_EQ(entries_.size(), size_t(kCatalogueSize));
+  const CatalogueEntry& e = kCatalogue[28];
+  Decoded d = DecodePcx(entries_[28]);
+  ASSERT_EQ(d.error, "");
+  size_t onPath = 0, keyed = 0;
+  for (int px = 0; px < 118; px += 4) {
+    const int top = (px - 320) * (px - 320) / 2000 + 280 - 60;
+    for (int y = top; y < top + 40; ++y)
+      for (int x = px; x < std::min(px + 40, 118); ++x) {
+        ++onPath;
+        keyed += (d.pixels[size_t(y) * e.width + x] & 0xFFFFFF) == e.key;
+      }
+  }
+  EXPECT_GT(keyed, onPath * 3 / 4) << "the foreground hides the flight's trail";
 }
 
 // Runs vexel-assets with `args`; returns its exit status (-1 when it did not exit normally).

@@ -249,13 +249,26 @@ bool PaintOpeningActs(const CatalogueEntry& e, Canvas& c) {
       }
       return true;
     case 28: {
-      // Foreground: a tower of machinery on the left (always opaque) and the ground in front.
-      c.FillRect(0, 0, 118, h, Mix(dusk.city, dusk.machine, 100));
+      // Foreground: a tower of machinery on the left and the ground in front. The band right of
+      // x = 118 is picture 29; left of it nothing is redrawn during the flight, so the tower has
+      // a wide open bay (key colour) across the object's path (rows 240 to 311 here): through
+      // it the dark sky keeps every earlier frame of the half-transparent object, a glowing
+      // trail. Entry 21 shows the bay dark, before the object appears.
+      const Rgb body = Mix(dusk.city, dusk.machine, 100);
+      c.FillRect(0, 0, 118, h, body);
       for (int y = 10; y < h; y += 28) c.FillRect(0, y, 118, y + 3, dusk.machine);
       for (int y = 18; y < h - 40; y += 28)
         for (int x = 10; x < 110; x += 20) c.FillRect(x, y, x + 8, y + 10, dusk.cityLit);
       c.Polygon({{118, 0}, {150, 0}, {128, 60}, {118, 60}}, dusk.city);
       PaintHills(c, h - 20, 30, dusk.ground, 28);
+      constexpr int kBayTop = 202, kBayBottom = 322, kPillar = 104;
+      c.KeyRect(0, kBayTop, kPillar, kBayBottom);
+      // Girders above and below the bay, the pillar that carries the upper floors, and a row of
+      // warning lights along the lintel so the opening reads as part of the building.
+      c.FillRect(0, kBayTop - 4, 118, kBayTop, dusk.machineHi);
+      c.FillRect(0, kBayBottom, 118, kBayBottom + 4, dusk.machineHi);
+      c.FillRect(kPillar, kBayTop, kPillar + 3, kBayBottom, dusk.machine);
+      for (int x = 8; x < kPillar; x += 24) c.Disc(x, kBayTop + 2, 2, dusk.sun);
       c.FillRect(470, 200, 478, h, Mix(dusk.city, Rgb{0, 0, 0}, 60));  // a lamp post
       c.Disc(474, 196, 9, dusk.cityLit);
       return true;
