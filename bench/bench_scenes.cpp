@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <ctime>
 
@@ -32,11 +33,16 @@ struct Stage {
     PlatformSetBackend(&backend);
     OpenSceneStage(DataDir());
   }
+  ~Stage() {
+    CloseSceneStage();
+    PlatformSetBackend(nullptr);
+  }
 };
 
+std::unique_ptr<Stage> TheStageHolder;
 Stage& TheStage() {
-  static Stage stage;
-  return stage;
+  if (!TheStageHolder) TheStageHolder = std::make_unique<Stage>();
+  return *TheStageHolder;
 }
 
 // The set-up step of the act an entry belongs to: the nearest self-ending entry before it.
@@ -80,6 +86,7 @@ void SceneFrames(benchmark::State& state, int entry) {
 
 // The whole show, headless, on a 60 fps virtual clock, writing nothing.
 void WholeShow60(benchmark::State& state) {
+  TheStageHolder.reset();  // the show sets up its own display
   for (auto _ : state) {
     HeadlessBackend backend(0xFFFF0000u);
     backend.keepFrame = false;

@@ -20,6 +20,8 @@ void ResetShowState() {
 }
 
 int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options) {
+  // A display left open by a scene stage would make set-up a no-op and the show wait forever.
+  if (DirectDrawDevice) CloseSceneStage();
   ResetShowState();
   PlatformSetBackend(&backend);
   WaveUseNullDevice();
