@@ -14,8 +14,8 @@ namespace {
 // A song of `channels` channels, each holding a long looped 16-bit note at its own pitch,
 // with vibrato on every other channel so that pitches change every tick.
 std::vector<uint8_t> BusySong(int channels) {
-  xmfx::SongSpec spec;
-  spec.channels = int16_t(channels);
+  xmfx::SongLayout layout;
+  layout.channels = int16_t(channels);
   xmfx::PatternSpec pattern;
   pattern.rows = 64;
   pattern.cells.resize(size_t(64 * channels));
@@ -24,7 +24,7 @@ std::vector<uint8_t> BusySong(int channels) {
     for (int row = 1; row < 64; ++row)
       if (c % 2) pattern.cells[size_t(row * channels + c)] = {0, 0, 0, 4, 0};
   }
-  spec.patterns.push_back(pattern);
+  layout.patterns.push_back(pattern);
   xmfx::InstrumentSpec ins;
   xmfx::SampleSpec sample;
   sample.sixteen = true;
@@ -35,8 +35,8 @@ std::vector<uint8_t> BusySong(int channels) {
   ins.samples.push_back(sample);
   ins.volume.points = {{0, 64}, {100, 40}};
   ins.volume.type = 1;
-  spec.instruments.push_back(ins);
-  return xmfx::BuildXm(spec);
+  layout.instruments.push_back(ins);
+  return xmfx::BuildXm(layout);
 }
 
 void BM_RenderBlock(benchmark::State& state) {

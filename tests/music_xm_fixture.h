@@ -54,7 +54,7 @@ struct PatternSpec {
   bool plainCells = false;   // write every cell as note + 4 bytes instead of the mask form
 };
 
-struct SongSpec {
+struct SongLayout {
   int16_t songLength = 1, restart = 0, channels = 1;
   int patternCount = -1;  // -1: patterns.size()
   int16_t instrumentCount = -1;  // -1: instruments.size()
@@ -75,7 +75,7 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-inline std::vector<uint8_t> BuildXm(const SongSpec& s) {
+inline std::vector<uint8_t> BuildXm(const SongLayout& s) {
   std::vector<uint8_t> out(60, ' ');
   std::memcpy(out.data(), "Extended Module: ", 17);
   out[37] = 0x1A;
@@ -232,9 +232,9 @@ inline void PrepareVoices() {
 // A song loaded and started, freed at the end of the scope.
 struct PlayingSong {
   Song* song = nullptr;
-  explicit PlayingSong(const SongSpec& spec) {
+  explicit PlayingSong(const SongLayout& layout) {
     PrepareVoices();
-    song = LoadBytes(BuildXm(spec));
+    song = LoadBytes(BuildXm(layout));
     if (song) SongPlay(song);
   }
   ~PlayingSong() { SongFree(song); }
@@ -262,8 +262,8 @@ inline InstrumentSpec SimpleInstrument(uint8_t volume = 64, uint8_t panning = 12
 }
 
 // One pattern of the given rows with cells for channel 0 (row -> cell).
-inline SongSpec OneChannelSong(int rows, const std::map<int, Cell>& cells, uint16_t flags = 1) {
-  SongSpec s;
+inline SongLayout OneChannelSong(int rows, const std::map<int, Cell>& cells, uint16_t flags = 1) {
+  SongLayout s;
   s.flags = flags;
   PatternSpec p;
   p.rows = rows;

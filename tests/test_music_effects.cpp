@@ -25,8 +25,8 @@ struct Placed {
   Cell cell;
 };
 
-SongSpec Grid(int channels, int rows, const std::vector<Placed>& cells, uint16_t flags = 1, int16_t speed = 6) {
-  SongSpec s;
+SongLayout Grid(int channels, int rows, const std::vector<Placed>& cells, uint16_t flags = 1, int16_t speed = 6) {
+  SongLayout s;
   s.channels = int16_t(channels);
   s.flags = flags;
   s.speed = speed;
@@ -39,28 +39,28 @@ SongSpec Grid(int channels, int rows, const std::vector<Placed>& cells, uint16_t
   return s;
 }
 
-SongSpec Rows(const std::vector<std::pair<int, Cell>>& cells, int rows = 4, uint16_t flags = 1, int16_t speed = 6) {
+SongLayout Rows(const std::vector<std::pair<int, Cell>>& cells, int rows = 4, uint16_t flags = 1, int16_t speed = 6) {
   std::vector<Placed> placed;
   for (const auto& [row, cell] : cells) placed.push_back({row, 0, cell});
   return Grid(1, rows, placed, flags, speed);
 }
 
 // An instrument whose one sample is long enough for sample offsets.
-SongSpec WithLongSample(SongSpec s) {
+SongLayout WithLongSample(SongLayout s) {
   SampleSpec& sm = s.instruments[0].samples[0];
   sm.values.assign(600, 10);
   sm.type = 0;
   return s;
 }
 
-SongSpec WithEnvelope(SongSpec s, EnvelopeSpec e) {
+SongLayout WithEnvelope(SongLayout s, EnvelopeSpec e) {
   s.instruments[0].volume = std::move(e);
   return s;
 }
 
 struct EffectCase {
   const char* name;
-  SongSpec spec;
+  SongLayout layout;
   std::function<void(PlayingSong&)> check;
 };
 
@@ -361,7 +361,7 @@ std::vector<EffectCase> Cases() {
                }});
   {
     // D above 63 breaks to row 0; D on the last order goes to order 0, not to the restart position.
-    SongSpec s = Rows({{0, {0, 0, 0, Break, 0x70}}}, 4, 1, 1);
+    SongLayout s = Rows({{0, {0, 0, 0, Break, 0x70}}}, 4, 1, 1);
     PatternSpec second;
     second.rows = 4;
     second.cells = {{0, 0, 0, Break, 0x02}};
@@ -379,7 +379,7 @@ std::vector<EffectCase> Cases() {
                  }});
   }
   {
-    SongSpec s = Rows({{0, {0, 0, 0, Break, 0x10}}}, 8, 1, 1);
+    SongLayout s = Rows({{0, {0, 0, 0, Break, 0x10}}}, 8, 1, 1);
     PatternSpec shorter;
     shorter.rows = 4;
     s.patterns.push_back(shorter);
@@ -392,7 +392,7 @@ std::vector<EffectCase> Cases() {
                  }});
   }
   auto jumpSong = [](Cell first, Cell second) {
-    SongSpec s = Grid(2, 8, {{0, 0, first}, {0, 1, second}}, 1, 1);
+    SongLayout s = Grid(2, 8, {{0, 0, first}, {0, 1, second}}, 1, 1);
     s.songLength = 3;
     s.orders = {0, 0, 0};
     return s;
@@ -434,7 +434,7 @@ std::vector<EffectCase> Cases() {
 TEST(MusicEffects, EdgeCases) {
   for (const EffectCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    PlayingSong s(c.spec);
+    PlayingSong s(c.layout);
     ASSERT_NE(s.song, nullptr) << XmLoadError();
     c.check(s);
   }

@@ -25,12 +25,12 @@ TEST(MusicEngine, TicksLastTwoAndAHalfMillisecondsOverBpm) {
 }
 
 TEST(MusicEngine, RowsLastSpeedTicksAndSongsGoOnAtTheRestartPosition) {
-  SongSpec spec = OneChannelSong(2, {});
-  spec.patterns.push_back(spec.patterns[0]);
-  spec.songLength = 3;
-  spec.restart = 1;
-  spec.orders = {0, 1, 0};
-  PlayingSong s(spec);
+  SongLayout layout = OneChannelSong(2, {});
+  layout.patterns.push_back(layout.patterns[0]);
+  layout.songLength = 3;
+  layout.restart = 1;
+  layout.orders = {0, 1, 0};
+  PlayingSong s(layout);
   ASSERT_NE(s.song, nullptr);
   EXPECT_EQ(s.song->samplesPerTick * s.song->speed, 5292) << "a row at speed 6 and 125 BPM";
   // (order, row) seen after each row's first tick, two rows per pattern
@@ -90,10 +90,10 @@ TEST(MusicEngine, NotesStartTheirVoicesAtThePitchOfTheMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SongSpec spec = OneChannelSong(1, {{0, {c.note, 1}}}, c.flags);
-    spec.instruments[0].samples[0].finetune = c.finetune;
-    spec.instruments[0].samples[0].relativeNote = c.relativeNote;
-    PlayingSong s(spec);
+    SongLayout layout = OneChannelSong(1, {{0, {c.note, 1}}}, c.flags);
+    layout.instruments[0].samples[0].finetune = c.finetune;
+    layout.instruments[0].samples[0].relativeNote = c.relativeNote;
+    PlayingSong s(layout);
     s.Ticks(1);
     EXPECT_EQ(s.V().sample, s.song->instruments[0].samples[0]);
     EXPECT_NEAR(s.V().frequency, c.frequency, 1);
@@ -214,10 +214,10 @@ TEST(MusicEngine, VolumeEnvelopesSustainLoopAndEnd) {
     SCOPED_TRACE(c.name);
     std::map<int, Cell> cells{{0, {C4, 1}}};
     if (c.keyOffRow >= 0) cells[c.keyOffRow] = {97};
-    SongSpec spec = OneChannelSong(8, cells);
-    spec.instruments[0].volume = c.envelope;
-    spec.instruments[0].fadeout = c.fadeout;
-    PlayingSong s(spec);
+    SongLayout layout = OneChannelSong(8, cells);
+    layout.instruments[0].volume = c.envelope;
+    layout.instruments[0].fadeout = c.fadeout;
+    PlayingSong s(layout);
     for (size_t t = 0; t < c.outputs.size(); ++t) {
       s.Ticks(1);
       ASSERT_EQ(s.Ch().volumeEnvelope.output, c.outputs[t]) << "tick " << t;
@@ -248,10 +248,10 @@ TEST(MusicEngine, PanningEnvelopeSwingsLessNearTheEdges) {
   const int cases[][2] = {{128, 256}, {64, 128}, {0, 0}, {240, 240}, {200, 232}};
   for (const auto& [panning, expected] : cases) {
     SCOPED_TRACE(panning);
-    SongSpec spec = OneChannelSong(1, {{0, {C4, 1}}});
-    spec.instruments[0].samples[0].panning = uint8_t(panning);
-    spec.instruments[0].panning = {{{0, 64}, {9, 64}}, -1, 0, 0, 0, EnvelopeOn};
-    PlayingSong s(spec);
+    SongLayout layout = OneChannelSong(1, {{0, {C4, 1}}});
+    layout.instruments[0].samples[0].panning = uint8_t(panning);
+    layout.instruments[0].panning = {{{0, 64}, {9, 64}}, -1, 0, 0, 0, EnvelopeOn};
+    PlayingSong s(layout);
     s.Ticks(1);
     EXPECT_EQ(s.V().panning, expected);
   }
@@ -272,13 +272,13 @@ TEST(MusicEngine, AutoVibratoSweepsInAndFollowsItsWaveform) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SongSpec spec = OneChannelSong(2, {{0, {C4, 1}}});
-    InstrumentSpec& ins = spec.instruments[0];
+    SongLayout layout = OneChannelSong(2, {{0, {C4, 1}}});
+    InstrumentSpec& ins = layout.instruments[0];
     ins.vibratoType = c.type;
     ins.vibratoSweep = c.sweep;
     ins.vibratoDepth = c.depth;
     ins.vibratoRate = c.rate;
-    PlayingSong s(spec);
+    PlayingSong s(layout);
     for (size_t t = 0; t < c.offsets.size(); ++t) {
       s.Ticks(1);
       EXPECT_EQ(s.Ch().periodOffset, c.offsets[t]) << "tick " << t;

@@ -28,14 +28,14 @@ SampleSpec Sample8(std::vector<int> values, uint8_t type = 0, uint32_t loopStart
 }
 
 TEST(MusicLoader, HeaderPatternsAndCells) {
-  SongSpec spec;
-  spec.channels = 2;
-  spec.songLength = 3;
-  spec.restart = 1;
-  spec.speed = 4;
-  spec.bpm = 140;
-  spec.flags = 0;
-  spec.orders = {1, 0, 1};
+  SongLayout layout;
+  layout.channels = 2;
+  layout.songLength = 3;
+  layout.restart = 1;
+  layout.speed = 4;
+  layout.bpm = 140;
+  layout.flags = 0;
+  layout.orders = {1, 0, 1};
   PatternSpec p0;  // mask form
   p0.rows = 2;
   p0.cells = {{49, 1, 0x40, 0x0C, 0x20}, {97, 0, 0, 0, 0}, {0, 130, 0, 0, 0}, {98, 128, 0, 0x0F, 3}};
@@ -43,9 +43,9 @@ TEST(MusicLoader, HeaderPatternsAndCells) {
   p1.rows = 3;
   p1.plainCells = true;
   p1.cells = {{1, 2, 0x10, 4, 0x11}, {96, 0, 0, 0, 0}};
-  spec.patterns = {p0, p1};
-  spec.instruments.push_back(SimpleInstrument());
-  SongHolder song(LoadBytes(BuildXm(spec)));
+  layout.patterns = {p0, p1};
+  layout.instruments.push_back(SimpleInstrument());
+  SongHolder song(LoadBytes(BuildXm(layout)));
   ASSERT_NE(song.song, nullptr) << XmLoadError();
 
   EXPECT_EQ(song->songLength, 3);
@@ -83,19 +83,19 @@ TEST(MusicLoader, HeaderPatternsAndCells) {
 }
 
 TEST(MusicLoader, OrdersPastThePatternCountGetEmptyPatternsAndEmptyPackedPatternsReadNothing) {
-  SongSpec spec;
-  spec.channels = 3;
-  spec.songLength = 3;
-  spec.orders = {0, 4, 1, 9};  // 9 lies beyond the song length and does not count
+  SongLayout layout;
+  layout.channels = 3;
+  layout.songLength = 3;
+  layout.orders = {0, 4, 1, 9};  // 9 lies beyond the song length and does not count
   PatternSpec empty;
   empty.rows = 16;
   empty.packedEmpty = true;
   PatternSpec full;
   full.rows = 1;
   full.cells = {{10, 1, 0, 0, 0}, {11, 1, 0, 0, 0}, {12, 1, 0, 0, 0}};
-  spec.patterns = {empty, full};
-  spec.instruments.push_back(SimpleInstrument(33));
-  SongHolder song(LoadBytes(BuildXm(spec)));
+  layout.patterns = {empty, full};
+  layout.instruments.push_back(SimpleInstrument(33));
+  SongHolder song(LoadBytes(BuildXm(layout)));
   ASSERT_NE(song.song, nullptr) << XmLoadError();
   EXPECT_EQ(song->referencedPatternCount, 5);
   EXPECT_EQ(song->patternRecordCount, 5);
@@ -135,14 +135,14 @@ TEST(MusicLoader, SampleLoopsInSamples) {
   };
   for (const LoopCase& lc : cases) {
     SCOPED_TRACE(lc.name);
-    SongSpec spec;
-    spec.patterns.push_back({});
+    SongLayout layout;
+    layout.patterns.push_back({});
     InstrumentSpec ins;
     SampleSpec s = Sample8(std::vector<int>(size_t(lc.values), 5), lc.type, lc.loopStart, lc.loopLength);
     s.sixteen = lc.sixteen;
     ins.samples.push_back(s);
-    spec.instruments.push_back(ins);
-    SongHolder song(LoadBytes(BuildXm(spec)));
+    layout.instruments.push_back(ins);
+    SongHolder song(LoadBytes(BuildXm(layout)));
     ASSERT_NE(song.song, nullptr) << XmLoadError();
     const Sample* smp = song->instruments[0].samples[0];
     EXPECT_EQ(smp->loopType, lc.wantType);
@@ -154,8 +154,8 @@ TEST(MusicLoader, SampleLoopsInSamples) {
 }
 
 TEST(MusicLoader, SampleDataIsDeltaDecodedWidenedAndGuarded) {
-  SongSpec spec;
-  spec.patterns.push_back({});
+  SongLayout layout;
+  layout.patterns.push_back({});
   InstrumentSpec ins;
   ins.samples.push_back(Sample8({1, -2, 127, -128, 3}, 0));               // unlooped: guard repeats data[0]
   ins.samples.push_back(Sample8({10, 20, 30, 40, 50}, 1, 1, 3));          // forward: guard is data[start]
@@ -165,8 +165,8 @@ TEST(MusicLoader, SampleDataIsDeltaDecodedWidenedAndGuarded) {
   wide.values = {1000, -32768, 32767, -5};  // deltas wrap in 16 bits
   ins.samples.push_back(wide);
   ins.noteMap[0] = 1;
-  spec.instruments.push_back(ins);
-  SongHolder song(LoadBytes(BuildXm(spec)));
+  layout.instruments.push_back(ins);
+  SongHolder song(LoadBytes(BuildXm(layout)));
   ASSERT_NE(song.song, nullptr) << XmLoadError();
   const Instrument& in = song->instruments[0];
   ASSERT_EQ(in.sampleCount, 4);
@@ -191,8 +191,8 @@ TEST(MusicLoader, SampleDataIsDeltaDecodedWidenedAndGuarded) {
 }
 
 TEST(MusicLoader, InstrumentFieldsAreBroughtIntoRange) {
-  SongSpec spec;
-  spec.patterns.push_back({});
+  SongLayout layout;
+  layout.patterns.push_back({});
   InstrumentSpec a = SimpleInstrument();
   a.samples[0].volume = 90;
   a.volume = {{{0, 64}}, 1, 0, 0, 0, EnvelopeOn | EnvelopeSustain};  // one point: off
@@ -203,8 +203,8 @@ TEST(MusicLoader, InstrumentFieldsAreBroughtIntoRange) {
   none.headerSize = 29;
   InstrumentSpec b = SimpleInstrument(17);
   b.volume = {{{0, 0}, {8, 64}, {16, 32}}, -1, 1, 0, 2, EnvelopeOn | EnvelopeSustain | EnvelopeLoop};
-  spec.instruments = {a, none, b};
-  SongHolder song(LoadBytes(BuildXm(spec)));
+  layout.instruments = {a, none, b};
+  SongHolder song(LoadBytes(BuildXm(layout)));
   ASSERT_NE(song.song, nullptr) << XmLoadError();
   const Instrument& ia = song->instruments[0];
   EXPECT_EQ(ia.samples[0]->volume, 64);
@@ -229,22 +229,22 @@ TEST(MusicLoader, InstrumentFieldsAreBroughtIntoRange) {
 }
 
 TEST(MusicLoader, HeaderValuesBeyondWhatCanPlayAreClamped) {
-  SongSpec spec;
-  spec.songLength = 300;
-  spec.restart = 300;
-  spec.bpm = 0;
-  spec.patterns.push_back({});
-  SongHolder song(LoadBytes(BuildXm(spec)));
+  SongLayout layout;
+  layout.songLength = 300;
+  layout.restart = 300;
+  layout.bpm = 0;
+  layout.patterns.push_back({});
+  SongHolder song(LoadBytes(BuildXm(layout)));
   ASSERT_NE(song.song, nullptr) << XmLoadError();
   EXPECT_EQ(song->songLength, 256);
   EXPECT_EQ(song->restartPosition, 0);
   EXPECT_EQ(song->defaultBpm, 125);
 
-  spec.songLength = 0;
-  spec.restart = -3;
-  spec.bpm = 999;
-  spec.orders = {2};
-  SongHolder again(LoadBytes(BuildXm(spec)));
+  layout.songLength = 0;
+  layout.restart = -3;
+  layout.bpm = 999;
+  layout.orders = {2};
+  SongHolder again(LoadBytes(BuildXm(layout)));
   ASSERT_NE(again.song, nullptr) << XmLoadError();
   EXPECT_EQ(again->songLength, 1) << "an empty order list still plays its first entry";
   EXPECT_EQ(again->restartPosition, 0);
@@ -253,18 +253,18 @@ TEST(MusicLoader, HeaderValuesBeyondWhatCanPlayAreClamped) {
 }
 
 TEST(MusicLoader, ZeroRowPatternsPlayAsEmptyPatterns) {
-  SongSpec spec;
+  SongLayout layout;
   PatternSpec zero;
   zero.rows = 0;
-  spec.patterns = {zero};
-  SongHolder song(LoadBytes(BuildXm(spec)));
+  layout.patterns = {zero};
+  SongHolder song(LoadBytes(BuildXm(layout)));
   ASSERT_NE(song.song, nullptr) << XmLoadError();
   EXPECT_EQ(song->patterns[0].rowCount, 64);
 }
 
 TEST(MusicLoader, OddSixteenBitLengthKeepsTheNextSampleInStep) {
-  SongSpec spec;
-  spec.patterns.push_back({});
+  SongLayout layout;
+  layout.patterns.push_back({});
   InstrumentSpec ins;
   SampleSpec odd;
   odd.sixteen = true;
@@ -273,8 +273,8 @@ TEST(MusicLoader, OddSixteenBitLengthKeepsTheNextSampleInStep) {
   odd.extraDataBytes = 1;
   ins.samples.push_back(odd);
   ins.samples.push_back(Sample8({7, 8, 9}));
-  spec.instruments.push_back(ins);
-  SongHolder song(LoadBytes(BuildXm(spec)));
+  layout.instruments.push_back(ins);
+  SongHolder song(LoadBytes(BuildXm(layout)));
   ASSERT_NE(song.song, nullptr) << XmLoadError();
   EXPECT_EQ(song->instruments[0].samples[0]->length, 2u);
   EXPECT_EQ(song->instruments[0].samples[0]->data[1], 200);
@@ -290,16 +290,16 @@ TEST(MusicLoader, HookSuppliesDecodedDataInsteadOfTheFile) {
   };
   static std::vector<Call> calls;
   calls.clear();
-  SongSpec spec;
-  spec.patterns.push_back({});
+  SongLayout layout;
+  layout.patterns.push_back({});
   InstrumentSpec ins;
   ins.samples.push_back(Sample8({1, 1, 1}));
   SampleSpec wide;
   wide.sixteen = true;
   wide.values = {5, 5};
   ins.samples.push_back(wide);
-  spec.instruments = {SimpleInstrument(), ins};
-  SongHolder song(LoadBytes(BuildXm(spec), [](uint8_t* buffer, uint32_t bytes, int bits, int instrument, int sample) {
+  layout.instruments = {SimpleInstrument(), ins};
+  SongHolder song(LoadBytes(BuildXm(layout), [](uint8_t* buffer, uint32_t bytes, int bits, int instrument, int sample) {
     calls.push_back({bytes, bits, instrument, sample});
     for (uint32_t k = 0; k < bytes; ++k) buffer[k] = uint8_t(k + 1);
   }));
@@ -317,13 +317,13 @@ TEST(MusicLoader, HookSuppliesDecodedDataInsteadOfTheFile) {
 }
 
 TEST(MusicLoader, TruncatedSampleDataKeepsWhatIsThere) {
-  SongSpec spec;
-  spec.patterns.push_back({});
+  SongLayout layout;
+  layout.patterns.push_back({});
   InstrumentSpec ins;
   ins.samples.push_back(Sample8({1, 2, 3, 4, 5, 6, 7, 8}, 1, 2, 6));
   ins.samples.push_back(Sample8({9, 9}));
-  spec.instruments = {ins, SimpleInstrument()};
-  std::vector<uint8_t> bytes = BuildXm(spec);
+  layout.instruments = {ins, SimpleInstrument()};
+  std::vector<uint8_t> bytes = BuildXm(layout);
   // Gone: the second instrument (header, sample header, 12 values), the 2 values of the second
   // sample and the last 3 values of the first.
   bytes.resize(bytes.size() - (263 + 40 + 12) - 2 - 3);
@@ -341,7 +341,7 @@ TEST(MusicLoader, TruncatedSampleDataKeepsWhatIsThere) {
 
 TEST(MusicLoader, RefusedFilesSayWhy) {
   auto base = [] {
-    SongSpec s;
+    SongLayout s;
     s.patterns.push_back({});
     s.instruments.push_back(SimpleInstrument());
     return s;
@@ -355,20 +355,20 @@ TEST(MusicLoader, RefusedFilesSayWhy) {
   std::vector<uint8_t> notXm = BuildXm(base());
   notXm[9] = 'm';
   cases.push_back({"signature", notXm, "not an XM"});
-  SongSpec many = base();
+  SongLayout many = base();
   many.instruments[0].samples.resize(17, many.instruments[0].samples[0]);
   cases.push_back({"17 samples", BuildXm(many), "too many samples"});
-  SongSpec silent = base();
+  SongLayout silent = base();
   silent.channels = 0;
   cases.push_back({"no channels", BuildXm(silent), "no channels"});
-  SongSpec wide = base();
+  SongLayout wide = base();
   wide.channels = 257;
   cases.push_back({"257 channels", BuildXm(wide), "too many channels"});
-  SongSpec longPattern = base();
+  SongLayout longPattern = base();
   longPattern.patterns[0].rows = 257;
   longPattern.patterns[0].packedEmpty = true;
   cases.push_back({"257 rows", BuildXm(longPattern), "more than 256 rows"});
-  SongSpec instruments = base();
+  SongLayout instruments = base();
   instruments.instrumentCount = 129;
   cases.push_back({"129 instruments", BuildXm(instruments), "too many instruments"});
   std::vector<uint8_t> shortHeader = BuildXm(base());
