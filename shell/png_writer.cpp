@@ -7,7 +7,7 @@
 #include <vector>
 
 bool WritePng(const std::string& path, const uint32_t* pixels, uint32_t width, uint32_t height,
-              uint32_t stridePixels) {
+              uint32_t stridePixels, bool fast) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -18,7 +18,8 @@ bool WritePng(const std::string& path, const uint32_t* pixels, uint32_t width, u
     return false;
   }
   png_init_io(png, f);
-  png_set_compression_level(png, 3);  // frames are written often; size matters less than time
+  png_set_compression_level(png, fast ? 1 : 3);  // size matters less than time here
+  if (fast) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);

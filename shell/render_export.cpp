@@ -3,7 +3,6 @@
 #include "shell/render_export.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +26,7 @@
 #include "platform/wave.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
+#include "shell/png_writer.h"
 
 namespace {
 
@@ -101,38 +101,9 @@ void WavHeader(uint8_t h[44], uint64_t dataBytes) {
   PutLe32(h + 40, data);
 }
 
-// One video frame as an 8-bit RGB PNG. Thousands are written per export, so the encoder is
-// set for speed: the fastest deflate level and one cheap row filter (the show's flat areas
-// and gradients still pack well).
+// One video frame as an 8-bit RGB PNG, encoded for speed: thousands are written per export.
 bool WriteFramePng(const std::string& path, const uint32_t* pixels) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(size_t(Width) * 3);
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (uint32_t y = 0; y < Height; ++y) {
-    const uint32_t* src = pixels + size_t(y) * Width;
-    for (uint32_t x = 0; x < Width; ++x) {
-      row[3 * x] = png_byte(src[x] >> 16);
-      row[3 * x + 1] = png_byte(src[x] >> 8);
-      row[3 * x + 2] = png_byte(src[x]);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return WritePng(path, pixels, Width, Height, Width, true);
 }
 
 // frame000000.png... and audio.wav in a directory. The PNGs are encoded on worker threads
