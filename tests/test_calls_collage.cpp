@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/scene.h"
+#include "tests/support/call_cases.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
 
@@ -26,26 +27,11 @@ const char* const Piece129 = "BlitScaled(Work,410,273,0,0,P129,0,0,0,0)";
 const char* const Piece14 = "BlitScaled(Work,30,120,0,0,P14,0,0,0,0)";
 const char* const Piece12 = "BlitScaled(Work,460,139,0,0,P12,0,0,0,0)";
 
-struct CallCase {
-  const char* what;
-  int entry;
-  uint32_t t;
-  uint32_t seed;
-  std::vector<std::string> calls;
-};
-
-void PrintTo(const CallCase& c, std::ostream* os) { *os << c.what; }
 
 class CollageCalls : public ::testing::TestWithParam<CallCase> {};
 
 TEST_P(CollageCalls, DrawsTheScript) {
-  const CallCase& c = GetParam();
-  SceneHarness harness;
-  harness.LoadActOf(12);
-  SceneRandomState = c.seed;
-  RecordingClear();
-  harness.Call(c.entry, c.t);
-  EXPECT_EQ(RecordedCalls(), c.calls);
+  ExpectCalls(GetParam(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(

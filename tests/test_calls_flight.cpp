@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scenes/scene.h"
+#include "tests/support/call_cases.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
 
@@ -22,26 +23,11 @@ const char* const BottomBarWork = "FillRect(Work,0,420,640,480,0x0)";
 const char* const TopBarBack = "FillRect(Back,0,0,640,60,0x0)";
 const char* const BottomBarBack = "FillRect(Back,0,420,640,480,0x0)";
 
-struct CallCase {
-  const char* what;
-  int entry;
-  uint32_t t;
-  uint32_t seed;
-  std::vector<std::string> calls;
-};
-
-void PrintTo(const CallCase& c, std::ostream* os) { *os << c.what; }
 
 class FlightCalls : public ::testing::TestWithParam<CallCase> {};
 
 TEST_P(FlightCalls, DrawsTheScript) {
-  const CallCase& c = GetParam();
-  SceneHarness harness;
-  harness.LoadActOf(20);
-  SceneRandomState = c.seed;
-  RecordingClear();
-  harness.Call(c.entry, c.t);
-  EXPECT_EQ(RecordedCalls(), c.calls);
+  ExpectCalls(GetParam(), 20);
 }
 
 std::vector<std::string> Scene20(const char* overlay, const char* handOff, bool flicker) {

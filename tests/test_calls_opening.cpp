@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scenes/scene.h"
+#include "tests/support/call_cases.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
 
@@ -18,26 +19,11 @@ constexpr uint32_t From18467 = 2745024;
 
 const char* const Plain = "BlitScaled(Back,0,0,640,480,Work,0,0,640,480)";
 
-struct CallCase {
-  const char* what;
-  int entry;
-  uint32_t t;
-  uint32_t seed;
-  std::vector<std::string> calls;
-};
-
-void PrintTo(const CallCase& c, std::ostream* os) { *os << c.what; }
 
 class OpeningCalls : public ::testing::TestWithParam<CallCase> {};
 
 TEST_P(OpeningCalls, DrawsTheScript) {
-  const CallCase& c = GetParam();
-  SceneHarness harness;
-  harness.LoadActOf(3);
-  SceneRandomState = c.seed;
-  RecordingClear();
-  harness.Call(c.entry, c.t);
-  EXPECT_EQ(RecordedCalls(), c.calls);
+  ExpectCalls(GetParam(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
