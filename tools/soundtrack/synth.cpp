@@ -3,6 +3,8 @@
 // the sine and the exponential are short series in IEEE doubles, which give the same bits
 // everywhere.
 #include "tools/soundtrack/synth.h"
+#include "tools/xm_writer/series_math.h"
+
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,37 +12,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kC4Rate = 8363.0;  // playback rate of an unshifted sample at C-4
 
-// sin(2 pi turns) by a series on [-pi/2, pi/2].
-double Sine(double turns) {
-  double t = turns - double(int64_t(turns));
-  if (t < 0) t += 1.0;
-  double x = t * 2 * kPi;
-  if (x > kPi) x -= 2 * kPi;
-  if (x > kPi / 2) x = kPi - x;
-  if (x < -kPi / 2) x = -kPi - x;
-  const double x2 = x * x;
-  double term = x, sum = x;
-  for (int k = 1; k <= 9; ++k) {
-    term *= -x2 / double((2 * k) * (2 * k + 1));
-    sum += term;
-  }
-  return sum;
-}
-
-// exp(-x) for 0 <= x <= about 60, by squaring a short series six times.
-double Decay(double x) {
-  if (x > 60) return 0;
-  double y = x / 64.0, term = 1.0, sum = 1.0;
-  for (int k = 1; k <= 10; ++k) {
-    term *= -y / k;
-    sum += term;
-  }
-  for (int k = 0; k < 6; ++k) sum *= sum;
-  return sum;
-}
 
 struct Reader {
   const SynthParams& p;
@@ -143,7 +116,7 @@ bool Wave(const Reader& r, std::vector<double>& out, int& cycle) {
     for (size_t k = 0; k < h.size(); ++k) {
       if (h[k] == 0) continue;
       for (int i = 0; i < length; ++i)
-        out[size_t(i)] += h[k] * Sine(phase0 * double(k + 1) + double(k + 1) * periods * double(i) / length);
+        out[size_t(i)] += h[k] * SeriesSine(phase0 * double(k + 1) + double(k + 1) * periods * double(i) / length);
     }
   }
   return true;
@@ -168,7 +141,7 @@ bool Pluck(const Reader& r, std::vector<double>& out, int& cycle, int& loopCycle
     if (h[k] == 0) continue;
     for (int i = 0; i < length; ++i) {
       const double c = double(i < frozen * cycle ? i : frozen * cycle) / cycle;
-      out[size_t(i)] += h[k] * Decay(c * damp * double(k + 1)) * Sine(double(k + 1) * double(i) / cycle);
+      out[size_t(i)] += h[k] * SeriesDecay(c * damp * double(k + 1)) * SeriesSine(double(k + 1) * double(i) / cycle);
     }
   }
   return true;
@@ -183,13 +156,13 @@ void Kick(const Reader& r, std::vector<double>& out, uint32_t& noise) {
   double phase = 0;
   out.clear();
   for (int i = 0; i < length; ++i) {
-    phase += (to + (from - to) * Decay(i / sweep)) / kC4Rate;
+    phase += (to + (from - to) * SeriesDecay(i / sweep)) / kC4Rate;
     noise = noise * 1664525u + 1013904223u;
     const double n = double(int32_t(noise) >> 8) / double(1 << 23);
-    double v = Sine(phase) * drive;
+    double v = SeriesSine(phase) * drive;
     if (v > 1) v = 1;
     if (v < -1) v = -1;
-    out.push_back(v * Decay(i / decay) + click * n * Decay(i / 40.0));
+    out.push_back(v * SeriesDecay(i / decay) + click * n * SeriesDecay(i / 40.0));
   }
 }
 
@@ -212,7 +185,7 @@ void Noise(const Reader& r, std::vector<double>& out, uint32_t& noise) {
       n = d;
     }
     lp += (n - lp) * lowpass;
-    out.push_back(noiseAmp * lp * Decay(i / decay) + toneAmp * Sine(tone * i / kC4Rate) * Decay(i / toneDecay));
+    out.push_back(noiseAmp * lp * SeriesDecay(i / decay) + toneAmp * SeriesSine(tone * i / kC4Rate) * SeriesDecay(i / toneDecay));
   }
 }
 

@@ -8,39 +8,10 @@
 #include <vector>
 
 #include "tools/xm_writer/xm_writer.h"
+#include "tools/xm_writer/series_math.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// sin(2 pi turns) from a series on [-pi/2, pi/2]: the same bits on every machine with IEEE
-// doubles, unlike a library sine that may differ in its last digit.
-double Sine(double turns) {
-  double t = turns - double(int64_t(turns));
-  if (t < 0) t += 1.0;
-  double x = t * 2 * kPi;  // 0 .. 2 pi
-  if (x > kPi) x -= 2 * kPi;  // -pi .. pi
-  if (x > kPi / 2) x = kPi - x;
-  if (x < -kPi / 2) x = -kPi - x;
-  const double x2 = x * x;
-  double term = x, sum = x;
-  for (int k = 1; k <= 9; ++k) {
-    term *= -x2 / double((2 * k) * (2 * k + 1));
-    sum += term;
-  }
-  return sum;
-}
-
-// exp(-x) for x >= 0 by squaring a short series, again exact in IEEE doubles.
-double Decay(double x) {
-  double y = x / 64.0, term = 1.0, sum = 1.0;
-  for (int k = 1; k <= 10; ++k) {
-    term *= -y / k;
-    sum += term;
-  }
-  for (int k = 0; k < 6; ++k) sum *= sum;
-  return sum;
-}
 
 int16_t To16(double v) {
   if (v > 32767) v = 32767;
@@ -76,7 +47,7 @@ XmInstrumentData Lead() {
   XmSampleData s;
   for (int k = 0; k < 128; ++k) {
     const double t = k / 128.0;
-    s.values.push_back(To16(15000 * (Sine(t) + 0.3 * Sine(2 * t) + 0.12 * Sine(3 * t))));
+    s.values.push_back(To16(15000 * (SeriesSine(t) + 0.3 * SeriesSine(2 * t) + 0.12 * SeriesSine(3 * t))));
   }
   s.loop = XmLoop::Forward;
   s.loopLength = 128;
@@ -97,7 +68,7 @@ XmInstrumentData Bass() {
   for (int k = 0; k < 128; ++k) {
     const double t = k / 128.0;
     double v = 0;
-    for (int h = 1; h <= 8; ++h) v += Sine(h * t) / h;
+    for (int h = 1; h <= 8; ++h) v += SeriesSine(h * t) / h;
     s.values.push_back(To16(11000 * v));
   }
   s.loop = XmLoop::Forward;
@@ -116,7 +87,7 @@ XmInstrumentData Pad() {
   s.sixteenBit = false;
   for (int k = 0; k < 32 + 16 * 128 + 32; ++k) {
     const double t = k / 128.0;
-    s.values.push_back(int16_t(To16(80 * (Sine(t) + 0.2 * Sine(3 * t) + 0.08 * Sine(5 * t)))));
+    s.values.push_back(int16_t(To16(80 * (SeriesSine(t) + 0.2 * SeriesSine(3 * t) + 0.08 * SeriesSine(5 * t)))));
   }
   s.loop = XmLoop::PingPong;
   s.loopStart = 32;
@@ -138,9 +109,9 @@ XmInstrumentData Kick() {
   XmSampleData s;
   double phase = 0;
   for (int k = 0; k < 3200; ++k) {
-    const double f = 45 + 105 * Decay(k / 500.0);
+    const double f = 45 + 105 * SeriesDecay(k / 500.0);
     phase += f / 8363.0;
-    s.values.push_back(To16(30000 * Sine(phase) * Decay(k / 1400.0)));
+    s.values.push_back(To16(30000 * SeriesSine(phase) * SeriesDecay(k / 1400.0)));
   }
   s.volume = 64;
   return Instrument("kick", s);
@@ -149,8 +120,8 @@ XmInstrumentData Kick() {
 XmInstrumentData Snare() {
   XmSampleData s;
   for (int k = 0; k < 2400; ++k) {
-    const double body = Sine(k * 190.0 / 8363.0) * Decay(k / 250.0);
-    s.values.push_back(To16(14000 * body + 12000 * Noise() * Decay(k / 600.0)));
+    const double body = SeriesSine(k * 190.0 / 8363.0) * SeriesDecay(k / 250.0);
+    s.values.push_back(To16(14000 * body + 12000 * Noise() * SeriesDecay(k / 600.0)));
   }
   s.volume = 52;
   return Instrument("snare", s);
@@ -163,7 +134,7 @@ XmInstrumentData Hat() {
   double previous = 0;
   for (int k = 0; k < 900; ++k) {
     const double n = Noise();
-    s.values.push_back(int16_t(To16(70 * (n - previous) * Decay(k / 160.0))));
+    s.values.push_back(int16_t(To16(70 * (n - previous) * SeriesDecay(k / 160.0))));
     previous = n;
   }
   s.panning = 168;
