@@ -59,10 +59,20 @@ void PeriodMove(Channel* ch, int32_t delta) {
   ch->period = std::clamp(ch->period + delta, -PeriodBound, PeriodBound);
 }
 
-void VolumeSlide(Channel* ch, uint8_t memory) {
-  if (memory >> 4) ch->volume = std::min(64, ch->volume + (memory >> 4));
-  else if (memory & 15) ch->volume = std::max(0, ch->volume - (memory & 15));
+// Volume and panning move within their ranges, 0-64 and 0-255, and the voice takes them up.
+void VolumeAdd(Channel* ch, int delta) {
+  ch->volume = std::clamp(ch->volume + delta, 0, 64);
   ch->updateFlags |= ChannelUpdateVolume;
+}
+void PanningAdd(Channel* ch, int delta) {
+  ch->panning = std::clamp(ch->panning + delta, 0, 255);
+  ch->updateFlags |= ChannelUpdatePanning;
+}
+
+void VolumeSlide(Channel* ch, uint8_t memory) {
+  if (memory >> 4) VolumeAdd(ch, memory >> 4);
+  else if (memory & 15) VolumeAdd(ch, -(memory & 15));
+  else ch->updateFlags |= ChannelUpdateVolume;
 }
 
 void ChannelTonePorta(Channel* ch) {
@@ -170,13 +180,11 @@ void ExtendedFirstTick(Song* song, Channel* ch, uint8_t x, uint8_t y, Sample* sa
       break;
     case ExFineVolumeUp:
       if (y) ch->fineVolumeSlideMemory = y;
-      ch->volume = std::min(64, ch->volume + ch->fineVolumeSlideMemory);
-      ch->updateFlags |= ChannelUpdateVolume;
+      VolumeAdd(ch, ch->fineVolumeSlideMemory);
       break;
     case ExFineVolumeDown:
       if (y) ch->fineVolumeSlideMemory = y;
-      ch->volume = std::max(0, ch->volume - ch->fineVolumeSlideMemory);
-      ch->updateFlags |= ChannelUpdateVolume;
+      VolumeAdd(ch, -ch->fineVolumeSlideMemory);
       break;
     case ExNoteDelay:
       ch->volume = saved.volume;
@@ -228,12 +236,10 @@ void ChannelVolumeColumn(Channel* ch, uint8_t v) {
       }
       break;
     case 6: case 8:
-      ch->volume = std::max(0, ch->volume - y);
-      ch->updateFlags |= ChannelUpdateVolume;
+      VolumeAdd(ch, -y);
       break;
     case 7: case 9:
-      ch->volume = std::min(64, ch->volume + y);
-      ch->updateFlags |= ChannelUpdateVolume;
+      VolumeAdd(ch, y);
       break;
     case 0xA: ch->vibratoSpeed = uint8_t(y); break;
     case 0xB: ch->vibratoDepth = uint8_t(y); break;
@@ -242,12 +248,10 @@ void ChannelVolumeColumn(Channel* ch, uint8_t v) {
       ch->updateFlags |= ChannelUpdatePanning;
       break;
     case 0xD:
-      ch->panning = std::max(0, ch->panning - y);
-      ch->updateFlags |= ChannelUpdatePanning;
+      PanningAdd(ch, -y);
       break;
     case 0xE:
-      ch->panning = std::min(255, ch->panning + y);
-      ch->updateFlags |= ChannelUpdatePanning;
+      PanningAdd(ch, y);
       break;
     case 0xF:
       if (y) ch->tonePortaSpeed = uint8_t(16 * y);
@@ -262,12 +266,10 @@ void ChannelVolumeColumnLater(Channel* ch, uint8_t v) {
   const int y = v & 15;
   switch (v >> 4) {
     case 6:
-      ch->volume = std::max(0, ch->volume - y);
-      ch->updateFlags |= ChannelUpdateVolume;
+      VolumeAdd(ch, -y);
       break;
     case 7:
-      ch->volume = std::min(64, ch->volume + y);
-      ch->updateFlags |= ChannelUpdateVolume;
+      VolumeAdd(ch, y);
       break;
     case 0xB:
       ch->vibratoDepth = uint8_t(y);
@@ -275,12 +277,10 @@ void ChannelVolumeColumnLater(Channel* ch, uint8_t v) {
       VibratoAdvance(ch);
       break;
     case 0xD:
-      ch->panning = std::max(0, ch->panning - y);
-      ch->updateFlags |= ChannelUpdatePanning;
+      PanningAdd(ch, -y);
       break;
     case 0xE:
-      ch->panning = std::min(255, ch->panning + y);
-      ch->updateFlags |= ChannelUpdatePanning;
+      PanningAdd(ch, y);
       break;
     case 0xF: ChannelTonePorta(ch); break;
     default: break;
@@ -450,9 +450,9 @@ void ChannelEffectLaterTick(Song* song, Channel* ch, const PatternCell& cell, In
     }
     case FxPanningSlide: {
       const uint8_t m = ch->panningSlideMemory;
-      if (m >> 4) ch->panning = std::min(255, ch->panning + (m >> 4));
-      else if (m & 15) ch->panning = std::max(0, ch->panning - (m & 15));
-      ch->updateFlags |= ChannelUpdatePanning;
+      if (m >> 4) PanningAdd(ch, m >> 4);
+      else if (m & 15) PanningAdd(ch, -(m & 15));
+      else ch->updateFlags |= ChannelUpdatePanning;
       break;
     }
     case FxMultiRetrigger:
