@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int blocks = RenderMs / 20;
   for (int k = 0; k < blocks; ++k) {
     SoundRenderBlock(k % BlockCount);
+    // A pattern loop back to row 0 reports row -1 until the next row begins.
     const int order = SongGetOrder(song), row = SongGetRow(song);
-    if (order < 0 || order > 255 || row < 0 || row > 255) std::abort();
+    if (order < 0 || order > 255 || row < -1 || row > 255) std::abort();
   }
   SongStop(song);
   SongFree(song);
