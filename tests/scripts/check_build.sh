@@ -42,7 +42,7 @@ fi
 step cmake --build "$bin" -j2 "${build_targets[@]}"
 
 # Failures and the summary get through; the lines of passing tests only go to the log.
-ctest --test-dir "$bin" -j2 --output-on-failure --timeout 600 "${ctest_args[@]}" 2>&1 |
+ctest --test-dir "$bin" -j2 --output-on-failure --no-tests=error --timeout 600 "${ctest_args[@]}" 2>&1 |
   tee -a "$log" | grep -v -E '^ *Start +[0-9]+:|Passed +[0-9.]+ sec$'
 status=${PIPESTATUS[0]}
 [ "$status" = 0 ] || echo "FAIL: tests of $bin (build log: $log)"
