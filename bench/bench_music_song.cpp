@@ -4,26 +4,15 @@
 // file, so any module a user has at hand can be measured the same way.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "music/file_layer.h"
 #include "music/sound.h"
 #include "music/xm.h"
 #include "platform/wave.h"
+#include "tools/vexel_xm/vexel_xm.h"
 
 namespace {
-
-void* Open(const char* name) { return std::fopen(name, "rb"); }
-int Close(void* handle) { return std::fclose(static_cast<FILE*>(handle)); }
-int Read(void* buffer, int size, void* handle) {
-  return size > 0 ? int(std::fread(buffer, 1, size_t(size), static_cast<FILE*>(handle))) : 0;
-}
-int Seek(void* handle, int offset, int origin) {
-  return std::fseek(static_cast<FILE*>(handle), offset, origin == 1 ? SEEK_CUR : SEEK_SET);
-}
-int Tell(void* handle) { return int(std::ftell(static_cast<FILE*>(handle))); }
 
 std::string SongPath() {
   if (const char* chosen = std::getenv("VEXEL_BENCH_SONG"); chosen && *chosen) return chosen;
@@ -32,7 +21,7 @@ std::string SongPath() {
 
 // One iteration renders state.range(0) seconds of the song from its start at 44100 Hz.
 void BM_RenderSong(benchmark::State& state) {
-  SoundSetFileCallbacks(Open, Close, Read, Seek, Tell);
+  XmPlayerInstallFileRoutines();
   WaveUseNullDevice();
   SoundUseThread(false);
   if (!SoundInit(44100, 0)) {
