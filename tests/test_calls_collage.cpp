@@ -13,20 +13,12 @@
 
 namespace {
 
-// From state 1 the generator gives 41, 18467, 6334, 26500, 19169, 15724, ...; the other
-// states start that sequence one and two calls in.
-constexpr uint32_t From41 = 1;
-constexpr uint32_t From18467 = 2745024;
-constexpr uint32_t From6334 = 3357800067u;
-
-const char* const Plain = "BlitScaled(Back,0,0,640,480,Work,0,0,640,480)";
 const char* const Background = "BlitScaled(Work,0,0,0,0,P19,0,0,0,0)";
 const char* const Piece13 = "BlitScaled(Work,209,140,0,0,P13,0,0,0,0)";
 const char* const Piece16 = "BlitScaled(Work,347,138,0,0,P16,0,0,0,0)";
 const char* const Piece129 = "BlitScaled(Work,410,273,0,0,P129,0,0,0,0)";
 const char* const Piece14 = "BlitScaled(Work,30,120,0,0,P14,0,0,0,0)";
 const char* const Piece12 = "BlitScaled(Work,460,139,0,0,P12,0,0,0,0)";
-
 
 class CollageCalls : public ::testing::TestWithParam<CallCase> {};
 
@@ -41,17 +33,17 @@ INSTANTIATE_TEST_SUITE_P(
                  12,
                  15,
                  From41,
-                 {Background, "TintRect(Work,0,0,640,480,248,0xffffff)", Plain}},
+                 {Background, "TintRect(Work,0,0,640,480,248,0xffffff)", WorkToBack}},
         CallCase{"flash almost cleared", 12, 499, From41,
-                 {Background, "TintRect(Work,0,0,640,480,1,0xffffff)", Plain}},
-        CallCase{"flash over", 12, 500, From41, {Background, Plain}},
+                 {Background, "TintRect(Work,0,0,640,480,1,0xffffff)", WorkToBack}},
+        CallCase{"flash over", 12, 500, From41, {Background, WorkToBack}},
         // Jitter of the newest shivering piece is mod 3: 41 and 18467 both give 2.
         CallCase{"first pair, flash never clears",
                  13,
                  399,
                  From41,
                  {Background, "BlendSourceAlpha(Work,2,2,P15)", Piece13,
-                  "TintRect(Work,0,0,640,480,52,0xffffff)", Plain}},
+                  "TintRect(Work,0,0,640,480,52,0xffffff)", WorkToBack}},
         // 6334, 26500 mod 2 place picture 15 at (0, 0); 19169, 15724 mod 3 give (2, 1).
         CallCase{"second pair, picture 17 shivers by up to two",
                  14,
@@ -59,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                  From6334,
                  {Background, "BlendSourceAlpha(Work,0,0,P15)", Piece13,
                   "BlendSourceAlpha(Work,190,325,P17)", Piece16,
-                  "TintRect(Work,0,0,640,480,153,0xffffff)", Plain}},
+                  "TintRect(Work,0,0,640,480,153,0xffffff)", WorkToBack}},
         // 41, 18467 | 6334, 26500 | 19169, 15724, all mod 2.
         CallCase{"third pair",
                  15,
@@ -68,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Background, "BlendSourceAlpha(Work,1,1,P15)", Piece13,
                   "BlendSourceAlpha(Work,188,324,P17)", Piece16, Piece129,
                   "BlendSourceAlpha(Work,412,322,P18)", "TintRect(Work,0,0,640,480,102,0xffffff)",
-                  Plain}},
+                  WorkToBack}},
         // 18467, 6334 | 26500, 19169 | 15724, 11478.
         CallCase{"fourth pair",
                  16,
@@ -77,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {Background, "BlendSourceAlpha(Work,1,0,P15)", Piece13,
                   "BlendSourceAlpha(Work,188,325,P17)", Piece16, Piece129,
                   "BlendSourceAlpha(Work,411,322,P18)", Piece14, Piece12,
-                  "TintRect(Work,0,0,640,480,26,0xffffff)", Plain}},
+                  "TintRect(Work,0,0,640,480,26,0xffffff)", WorkToBack}},
         CallCase{"complete collage, no flash, unfaded until d - 2000",
                  17,
                  1300,
                  From41,
                  {Background, "BlendSourceAlpha(Work,1,1,P15)", Piece13,
                   "BlendSourceAlpha(Work,188,324,P17)", Piece16, Piece129,
-                  "BlendSourceAlpha(Work,412,322,P18)", Piece14, Piece12, Plain}},
+                  "BlendSourceAlpha(Work,412,322,P18)", Piece14, Piece12, WorkToBack}},
         CallCase{"fade-out begins",
                  17,
                  1301,

@@ -12,17 +12,12 @@
 
 namespace {
 
-// From state 1 the generator gives 41, 18467, 6334, ...; From18467 starts one call in.
-// Overlay alphas are 5 + value mod 5: 41 gives 6, 18467 gives 7, 6334 gives 9.
-constexpr uint32_t From41 = 1;
-constexpr uint32_t From18467 = 2745024;
+// The overlays' alphas are 5 + value mod 5: 41 gives 6, 18467 gives 7, 6334 gives 9.
 
-const char* const Plain = "BlitScaled(Back,0,0,640,480,Work,0,0,640,480)";
 const char* const TopBarWork = "FillRect(Work,0,0,640,60,0x0)";
 const char* const BottomBarWork = "FillRect(Work,0,420,640,480,0x0)";
 const char* const TopBarBack = "FillRect(Back,0,0,640,60,0x0)";
 const char* const BottomBarBack = "FillRect(Back,0,420,640,480,0x0)";
-
 
 class FlightCalls : public ::testing::TestWithParam<CallCase> {};
 
@@ -40,7 +35,7 @@ std::vector<std::string> Scene20(const char* overlay, const char* handOff, bool 
 
 std::vector<std::string> Scene21(const char* overlay) {
   return {"ClearSurface(Work)", "BlitScaled(Work,118,60,0,0,P29,0,0,0,0)",
-          "BlitKeyed(Work,0,60,0,0,P28,0,0,0,0,0xff0000)", overlay, Plain};
+          "BlitKeyed(Work,0,60,0,0,P28,0,0,0,0,0xff0000)", overlay, WorkToBack};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Scene20("BlendAlphaKeyed(Work,0,60,P153,7,0x0)", "BlitFaded(Back,0,0,Work,246)",
                          false)},
         CallCase{"entry 20 k=21, faded in", 20, 2511, From41,
-                 Scene20("BlendAlphaKeyed(Work,0,60,P152,7,0x0)", Plain, false)},
+                 Scene20("BlendAlphaKeyed(Work,0,60,P152,7,0x0)", WorkToBack, false)},
         CallCase{"entry 20 at 2500 exactly", 20, 2500, From41,
-                 Scene20("BlendAlphaKeyed(Work,0,60,P154,7,0x0)", Plain, false)},
+                 Scene20("BlendAlphaKeyed(Work,0,60,P154,7,0x0)", WorkToBack, false)},
         // Entry 21: P = 60, k <= 20: 153, 21..40: 152, >= 41: 154.
         CallCase{"entry 21 k=20", 21, 20, From41,
                  Scene21("BlendAlphaKeyed(Work,0,60,P153,6,0x0)")},
@@ -77,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"BlitScaled(Work,118,60,0,0,P29,0,0,0,0)",
                   "BlendAlphaKeyed(Work,6,329,P34,100,0xff00f0)",
                   "BlitKeyed(Work,0,60,0,0,P28,0,0,0,0,0xff0000)", TopBarWork, BottomBarWork,
-                  "BlendAlphaKeyed(Work,0,60,P154,6,0x0)", Plain}},
+                  "BlendAlphaKeyed(Work,0,60,P154,6,0x0)", WorkToBack}},
         CallCase{"entry 22 just before the burst",
                  22,
                  699,
@@ -85,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"BlitScaled(Work,118,60,0,0,P29,0,0,0,0)",
                   "BlendAlphaKeyed(Work,319,280,P34,100,0xff00f0)",
                   "BlitKeyed(Work,0,60,0,0,P28,0,0,0,0,0xff0000)", TopBarWork, BottomBarWork,
-                  "BlendAlphaKeyed(Work,0,60,P153,6,0x0)", Plain}},
+                  "BlendAlphaKeyed(Work,0,60,P153,6,0x0)", WorkToBack}},
         CallCase{"entry 22 the burst",
                  22,
                  700,
@@ -97,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BlitKeyed(Work,338,291,0,0,P25,0,0,0,0,0xff01f7)",
                   "BlitKeyed(Work,279,293,0,0,P26,0,0,0,0,0xff01f7)",
                   "BlitKeyed(Work,329,247,0,0,P27,0,0,0,0,0xff01f7)", TopBarWork, BottomBarWork,
-                  "BlendAlphaKeyed(Work,0,60,P153,6,0x0)", Plain}},
+                  "BlendAlphaKeyed(Work,0,60,P153,6,0x0)", WorkToBack}},
         CallCase{"entry 22 last frame: fragments fallen out of the band",
                  22,
                  1999,
@@ -109,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BlitKeyed(Work,554,560,0,0,P25,0,0,0,0,0xff01f7)",
                   "BlitKeyed(Work,117,562,0,0,P26,0,0,0,0,0xff01f7)",
                   "BlitKeyed(Work,653,516,0,0,P27,0,0,0,0,0xff01f7)", TopBarWork, BottomBarWork,
-                  "BlendAlphaKeyed(Work,0,60,P154,6,0x0)", Plain}},
+                  "BlendAlphaKeyed(Work,0,60,P154,6,0x0)", WorkToBack}},
         // Entry 23: figure alpha 5 + value mod 10 (18467 gives 12, 6334 gives 9).
         CallCase{"entry 23 inset switches to picture 21, figure gliding",
                  23,

@@ -25,6 +25,7 @@
 #include "shell/options.h"
 #include "shell/sequencer.h"
 #include "tests/support/scene_harness.h"
+#include "tests/support/shell_expect.h"
 
 namespace fs = std::filesystem;
 
@@ -69,20 +70,12 @@ class Faults : public ::testing::Test {
     return run;
   }
 
-  // Everything the show set up is gone again.
+  // Everything the show set up is gone again, the sound output and the pictures too.
   void ExpectAllUndone(const HeadlessBackend& backend) {
-    EXPECT_EQ(MainWindow, nullptr);
-    EXPECT_EQ(DirectDrawDevice, nullptr);
-    EXPECT_EQ(PrimarySurface, nullptr);
-    EXPECT_EQ(BackBuffer, nullptr);
-    EXPECT_EQ(WorkBuffer, nullptr);
-    EXPECT_EQ(Song, nullptr);
+    ExpectDisplayShutDown(backend);
     EXPECT_EQ(WaveBuffer, nullptr);
     EXPECT_EQ(AssetArchive, nullptr);
     for (Surface* p : Pictures) EXPECT_EQ(p, nullptr);
-    EXPECT_FALSE(backend.windowOpen);
-    EXPECT_FALSE(backend.fullscreen);
-    EXPECT_TRUE(backend.cursorShown);
   }
 
   fs::path dir;

@@ -165,17 +165,22 @@ void RunShot(SceneHarness& h, const std::function<void(int entry, uint32_t t)>& 
   }
 }
 
+// The shot's pictures with the strip alone visible: a strip whose pixels name their own
+// column; every other layer keyed out everywhere.
+struct StripAlone {
+  PictureStandIn strip{83, 500, 360, [](uint32_t x, uint32_t) { return 0x100000u + x; }};
+  PictureStandIn element{88, 400, 120, std::bind_front(Flat, Magenta)};
+  PictureStandIn frame{86, 700, 360, std::bind_front(Flat, Magenta)};
+  PictureStandIn panel{87, 640, 119, std::bind_front(Flat, Magenta)};
+  PictureStandIn figure{84, 156, 259, std::bind_front(Flat, Magenta)};
+  PictureStandIn overlayA{134, 249, 360, std::bind_front(Flat, 0u)};
+  PictureStandIn overlayB{135, 249, 360, std::bind_front(Flat, 0u)};
+};
+
 TEST(ShotFrames, StripKeepsItsPaceAcrossTheCuts) {
   SceneHarness h;
   h.LoadActOf(86);
-  // A strip whose pixels name their own column; every other layer keyed out everywhere.
-  PictureStandIn strip(83, 500, 360, [](uint32_t x, uint32_t) { return 0x100000u + x; });
-  PictureStandIn element(88, 400, 120, std::bind_front(Flat, Magenta));
-  PictureStandIn frame(86, 700, 360, std::bind_front(Flat, Magenta));
-  PictureStandIn panel(87, 640, 119, std::bind_front(Flat, Magenta));
-  PictureStandIn figure(84, 156, 259, std::bind_front(Flat, Magenta));
-  PictureStandIn overlayA(134, 249, 360, std::bind_front(Flat, 0u));
-  PictureStandIn overlayB(135, 249, 360, std::bind_front(Flat, 0u));
+  StripAlone pictures;
 
   // Column 300 of row 100 shows strip column (300 - x) mod 500.
   int32_t previous = -1;
@@ -201,13 +206,7 @@ TEST(ShotFrames, StripKeepsItsPaceAcrossTheCuts) {
 TEST(ShotFrames, UnclearedWorkBufferKeepsWhatTheStripLeftBehind) {
   SceneHarness h;
   h.LoadActOf(86);
-  PictureStandIn strip(83, 500, 360, [](uint32_t x, uint32_t) { return 0x100000u + x; });
-  PictureStandIn element(88, 400, 120, std::bind_front(Flat, Magenta));
-  PictureStandIn frame(86, 700, 360, std::bind_front(Flat, Magenta));
-  PictureStandIn panel(87, 640, 119, std::bind_front(Flat, Magenta));
-  PictureStandIn figure(84, 156, 259, std::bind_front(Flat, Magenta));
-  PictureStandIn overlayA(134, 249, 360, std::bind_front(Flat, 0u));
-  PictureStandIn overlayB(135, 249, 360, std::bind_front(Flat, 0u));
+  StripAlone pictures;
 
   // Column 620 loses the strip in entry 87 (once x + 1000 <= 620); from then on every
   // layer there is keyed out, so it keeps the last strip pixel through entry 88.

@@ -25,6 +25,7 @@
 #include "shell/music_hookup.h"
 #include "shell/sequencer.h"
 #include "tests/support/scene_harness.h"
+#include "tests/support/shell_expect.h"
 
 namespace {
 
@@ -395,15 +396,7 @@ TEST_F(Shell, EachFailingSetUpStepShowsItsOneBoxAndUndoesEverything) {
       continue;
     }
     EXPECT_EQ(backend.errors, std::vector<std::string>{std::string("Zorvek !: ") + c.message});
-    EXPECT_EQ(MainWindow, nullptr);
-    EXPECT_EQ(DirectDrawDevice, nullptr);
-    EXPECT_EQ(PrimarySurface, nullptr);
-    EXPECT_EQ(BackBuffer, nullptr);
-    EXPECT_EQ(WorkBuffer, nullptr);
-    EXPECT_EQ(Song, nullptr);
-    EXPECT_FALSE(backend.windowOpen);
-    EXPECT_FALSE(backend.fullscreen);
-    EXPECT_TRUE(backend.cursorShown);
+    ExpectDisplayShutDown(backend);
     // The program then ends: the message loop stops at once with 0.
     EXPECT_EQ(RunLoop(nullptr, 100), 0);
     EXPECT_EQ(FrameCount, 0u);
