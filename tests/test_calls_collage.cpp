@@ -33,17 +33,17 @@ INSTANTIATE_TEST_SUITE_P(
                  12,
                  15,
                  From41,
-                 {Background, "TintRect(Work,0,0,640,480,248,0xffffff)", WorkToBack}},
+                 {Background, "TintRect(Work,0,0,640,480,248,0xffffff)", PlainHandOff()}},
         CallCase{"flash almost cleared", 12, 499, From41,
-                 {Background, "TintRect(Work,0,0,640,480,1,0xffffff)", WorkToBack}},
-        CallCase{"flash over", 12, 500, From41, {Background, WorkToBack}},
+                 {Background, "TintRect(Work,0,0,640,480,1,0xffffff)", PlainHandOff()}},
+        CallCase{"flash over", 12, 500, From41, {Background, PlainHandOff()}},
         // Jitter of the newest shivering piece is mod 3: 41 and 18467 both give 2.
         CallCase{"first pair, flash never clears",
                  13,
                  399,
                  From41,
                  {Background, "BlendSourceAlpha(Work,2,2,P15)", Piece13,
-                  "TintRect(Work,0,0,640,480,52,0xffffff)", WorkToBack}},
+                  "TintRect(Work,0,0,640,480,52,0xffffff)", PlainHandOff()}},
         // 6334, 26500 mod 2 place picture 15 at (0, 0); 19169, 15724 mod 3 give (2, 1).
         CallCase{"second pair, picture 17 shivers by up to two",
                  14,
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                  From6334,
                  {Background, "BlendSourceAlpha(Work,0,0,P15)", Piece13,
                   "BlendSourceAlpha(Work,190,325,P17)", Piece16,
-                  "TintRect(Work,0,0,640,480,153,0xffffff)", WorkToBack}},
+                  "TintRect(Work,0,0,640,480,153,0xffffff)", PlainHandOff()}},
         // 41, 18467 | 6334, 26500 | 19169, 15724, all mod 2.
         CallCase{"third pair",
                  15,
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Background, "BlendSourceAlpha(Work,1,1,P15)", Piece13,
                   "BlendSourceAlpha(Work,188,324,P17)", Piece16, Piece129,
                   "BlendSourceAlpha(Work,412,322,P18)", "TintRect(Work,0,0,640,480,102,0xffffff)",
-                  WorkToBack}},
+                  PlainHandOff()}},
         // 18467, 6334 | 26500, 19169 | 15724, 11478.
         CallCase{"fourth pair",
                  16,
@@ -69,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {Background, "BlendSourceAlpha(Work,1,0,P15)", Piece13,
                   "BlendSourceAlpha(Work,188,325,P17)", Piece16, Piece129,
                   "BlendSourceAlpha(Work,411,322,P18)", Piece14, Piece12,
-                  "TintRect(Work,0,0,640,480,26,0xffffff)", WorkToBack}},
+                  "TintRect(Work,0,0,640,480,26,0xffffff)", PlainHandOff()}},
         CallCase{"complete collage, no flash, unfaded until d - 2000",
                  17,
                  1300,
                  From41,
                  {Background, "BlendSourceAlpha(Work,1,1,P15)", Piece13,
                   "BlendSourceAlpha(Work,188,324,P17)", Piece16, Piece129,
-                  "BlendSourceAlpha(Work,412,322,P18)", Piece14, Piece12, WorkToBack}},
+                  "BlendSourceAlpha(Work,412,322,P18)", Piece14, Piece12, PlainHandOff()}},
         CallCase{"fade-out begins",
                  17,
                  1301,
@@ -131,32 +131,23 @@ TEST(CollageCalls, RandomValuesPerFrame) {
   const struct {
     int entry;
     uint32_t t;
-    uint32_t calls;
+    int calls;
   } cases[] = {{12, 500, 0}, {13, 200, 2}, {14, 200, 4}, {15, 200, 6}, {16, 200, 6},
                {17, 2000, 6}};
   for (const auto& c : cases) {
     SceneRandomState = From41;
     harness.Call(c.entry, c.t);
-    uint32_t expected = From41;
-    for (uint32_t i = 0; i < c.calls; ++i) expected = expected * 214013u + 2531011u;
-    EXPECT_EQ(SceneRandomState, expected) << "entry " << c.entry << " t " << c.t;
+    EXPECT_EQ(SceneRandomState, StateAfterDraws(From41, c.calls)) << "entry " << c.entry << " t " << c.t;
   }
 }
 
 TEST(CollageCalls, SetUpAndTearDownOfThePictures) {
   SceneHarness harness;
-  const int act[] = {12, 13, 14, 15, 16, 17, 18, 19, 129};
-  RecordingClear();
-  harness.Call(11, 15);
-  EXPECT_EQ(SceneDurationMs, 0u);
-  EXPECT_TRUE(RecordedCalls().empty());
-  for (int n : act) ASSERT_NE(Pictures[n], nullptr) << n;
+  ExpectSetUp(harness, 11, {12, 13, 14, 15, 16, 17, 18, 19, 129});
+  ASSERT_NE(Pictures[19], nullptr);
   EXPECT_EQ(Pictures[19]->width, 640u);
   EXPECT_EQ(Pictures[19]->height, 480u);
-  harness.Call(18, 15);
-  EXPECT_EQ(SceneDurationMs, 0u);
-  EXPECT_TRUE(RecordedCalls().empty());
-  for (int n : act) EXPECT_EQ(Pictures[n], nullptr) << n;
+  ExpectTearDown(harness, 18, {12, 13, 14, 15, 16, 17, 18, 19, 129});
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // draw, call by call, at the moments where their formulas change.
 #include <array>
 
-#include "tests/calls_expect.h"
+#include "tests/support/calls_expect.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ TEST_P(FlightCalls, DrawsTheScript) {
   ExpectCalls(GetParam(), 20);
 }
 
-std::vector<std::string> Scene20(const char* overlay, const char* handOff, bool flicker) {
+std::vector<std::string> Scene20(const std::string& overlay, const std::string& handOff, bool flicker) {
   std::vector<std::string> calls = {"ClearSurface(Work)", "BlitScaled(Work,0,60,0,0,P31,0,0,0,0)"};
   if (flicker) calls.push_back("BlendAlpha(Work,0,60,P32,50)");
   calls.push_back(overlay);
@@ -35,7 +35,7 @@ std::vector<std::string> Scene20(const char* overlay, const char* handOff, bool 
 
 std::vector<std::string> Scene21(const char* overlay) {
   return {"ClearSurface(Work)", "BlitScaled(Work,118,60,0,0,P29,0,0,0,0)",
-          "BlitKeyed(Work,0,60,0,0,P28,0,0,0,0,0xff0000)", overlay, WorkToBack};
+          "BlitKeyed(Work,0,60,0,0,P28,0,0,0,0,0xff0000)", overlay, PlainHandOff()};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Scene20("BlendAlphaKeyed(Work,0,60,P153,7,0x0)", "BlitFaded(Back,0,0,Work,246)",
                          false)},
         CallCase{"entry 20 k=21, faded in", 20, 2511, From41,
-                 Scene20("BlendAlphaKeyed(Work,0,60,P152,7,0x0)", WorkToBack, false)},
+                 Scene20("BlendAlphaKeyed(Work,0,60,P152,7,0x0)", PlainHandOff(), false)},
         CallCase{"entry 20 at 2500 exactly", 20, 2500, From41,
-                 Scene20("BlendAlphaKeyed(Work,0,60,P154,7,0x0)", WorkToBack, false)},
+                 Scene20("BlendAlphaKeyed(Work,0,60,P154,7,0x0)", PlainHandOff(), false)},
         // Entry 21: P = 60, k <= 20: 153, 21..40: 152, >= 41: 154.
         CallCase{"entry 21 k=20", 21, 20, From41,
                  Scene21("BlendAlphaKeyed(Work,0,60,P153,6,0x0)")},
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"BlitScaled(Work,118,60,0,0,P29,0,0,0,0)",
                   "BlendAlphaKeyed(Work,6,329,P34,100,0xff00f0)",
                   "BlitKeyed(Work,0,60,0,0,P28,0,0,0,0,0xff0000)", TopBarWork, BottomBarWork,
-                  "BlendAlphaKeyed(Work,0,60,P154,6,0x0)", WorkToBack}},
+                  "BlendAlphaKeyed(Work,0,60,P154,6,0x0)", PlainHandOff()}},
         CallCase{"entry 22 just before the burst",
                  22,
                  699,
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"BlitScaled(Work,118,60,0,0,P29,0,0,0,0)",
                   "BlendAlphaKeyed(Work,319,280,P34,100,0xff00f0)",
                   "BlitKeyed(Work,0,60,0,0,P28,0,0,0,0,0xff0000)", TopBarWork, BottomBarWork,
-                  "BlendAlphaKeyed(Work,0,60,P153,6,0x0)", WorkToBack}},
+                  "BlendAlphaKeyed(Work,0,60,P153,6,0x0)", PlainHandOff()}},
         CallCase{"entry 22 the burst",
                  22,
                  700,
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BlitKeyed(Work,338,291,0,0,P25,0,0,0,0,0xff01f7)",
                   "BlitKeyed(Work,279,293,0,0,P26,0,0,0,0,0xff01f7)",
                   "BlitKeyed(Work,329,247,0,0,P27,0,0,0,0,0xff01f7)", TopBarWork, BottomBarWork,
-                  "BlendAlphaKeyed(Work,0,60,P153,6,0x0)", WorkToBack}},
+                  "BlendAlphaKeyed(Work,0,60,P153,6,0x0)", PlainHandOff()}},
         CallCase{"entry 22 last frame: fragments fallen out of the band",
                  22,
                  1999,
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BlitKeyed(Work,554,560,0,0,P25,0,0,0,0,0xff01f7)",
                   "BlitKeyed(Work,117,562,0,0,P26,0,0,0,0,0xff01f7)",
                   "BlitKeyed(Work,653,516,0,0,P27,0,0,0,0,0xff01f7)", TopBarWork, BottomBarWork,
-                  "BlendAlphaKeyed(Work,0,60,P154,6,0x0)", WorkToBack}},
+                  "BlendAlphaKeyed(Work,0,60,P154,6,0x0)", PlainHandOff()}},
         // Entry 23: figure alpha 5 + value mod 10 (18467 gives 12, 6334 gives 9).
         CallCase{"entry 23 inset switches to picture 21, figure gliding",
                  23,
@@ -160,31 +160,24 @@ TEST(FlightCalls, RandomValuesPerFrame) {
   const struct {
     int entry;
     uint32_t t;
-    uint32_t calls;
+    int calls;
   } cases[] = {{20, 3000, 2}, {21, 300, 1}, {22, 300, 1}, {22, 1500, 1}, {23, 3000, 2}};
   for (const auto& c : cases) {
     SceneRandomState = From41;
     harness.Call(c.entry, c.t);
-    uint32_t expected = From41;
-    for (uint32_t i = 0; i < c.calls; ++i) expected = expected * 214013u + 2531011u;
-    EXPECT_EQ(SceneRandomState, expected) << "entry " << c.entry << " t " << c.t;
+    EXPECT_EQ(SceneRandomState, StateAfterDraws(From41, c.calls)) << "entry " << c.entry << " t " << c.t;
   }
 }
 
 TEST(FlightCalls, SetUpAndTearDownOfThePictures) {
   SceneHarness harness;
-  const int act[] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29,  30,
-                     31, 32, 33, 34, 152, 153, 154, 130, 131};
-  RecordingClear();
-  harness.Call(19, 15);
-  EXPECT_EQ(SceneDurationMs, 0u);
-  for (int n : act) ASSERT_NE(Pictures[n], nullptr) << n;
+  const std::initializer_list<int> act = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                                          31, 32, 33, 34, 152, 153, 154, 130, 131};
+  ExpectSetUp(harness, 19, act);
+  ASSERT_NE(Pictures[33], nullptr);
   EXPECT_GE(Pictures[33]->width, 640u);
   EXPECT_GE(Pictures[33]->height, 360u);
-  harness.Call(24, 15);
-  EXPECT_EQ(SceneDurationMs, 0u);
-  EXPECT_TRUE(RecordedCalls().empty());
-  for (int n : act) EXPECT_EQ(Pictures[n], nullptr) << n;
+  ExpectTearDown(harness, 24, act);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // test_calls_parallax.cpp — the four-layer parallax pan out and back, call by call, around
 // the front layers' fades and the hand-off fades.
-#include "tests/calls_expect.h"
+#include "tests/support/calls_expect.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // test_calls_pulsing.cpp — the breathing backdrop and the crossfading figures, call by call,
 // at the phase bounds, the overlay switch and the closing fade.
-#include "tests/calls_expect.h"
+#include "tests/support/calls_expect.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // by call, around their fades and panel phases.
 #include <array>
 
-#include "tests/calls_expect.h"
+#include "tests/support/calls_expect.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // test_calls_tiles.cpp — the tiled-background scenes, call by call: pattern offsets (negative
 // ones included), the caption schedule and blink, and the opening flash.
-#include "tests/calls_expect.h"
+#include "tests/support/calls_expect.h"
 
 namespace {
 

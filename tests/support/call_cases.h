@@ -9,18 +9,9 @@
 #include <vector>
 
 #include "scenes/scene.h"
+#include "tests/support/calls_expect.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
-
-// Generator states whose next SceneRandom values are known: from 1 the generator gives
-// 41, 18467, 6334, 26500, 19169, 15724, ...; the other two states start that sequence one and
-// two calls in.
-constexpr uint32_t From41 = 1;
-constexpr uint32_t From18467 = 2745024;
-constexpr uint32_t From6334 = 3357800067u;
-
-// The last call of most frames: WorkBuffer stretched onto BackBuffer.
-inline const char* const WorkToBack = "BlitScaled(Back,0,0,640,480,Work,0,0,640,480)";
 
 struct CallCase {
   const char* what;

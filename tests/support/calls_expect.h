@@ -37,6 +37,12 @@ inline std::vector<std::string> BarLines() {
 // in their low bits, so drawing a y offset after its x offset shows in the call list.
 constexpr uint32_t CallTestSeed = 9;
 
+// Generator states whose next values are known: from 1 the generator gives 41, 18467, 6334,
+// 26500, 19169, 15724, ...; the other two states start that sequence one and two calls in.
+constexpr uint32_t From41 = 1;
+constexpr uint32_t From18467 = 2745024;
+constexpr uint32_t From6334 = 3357800067u;
+
 // The generator's state after n draws from `state` (its recurrence, for counting draws).
 constexpr uint32_t StateAfterDraws(uint32_t state, int n) {
   for (int i = 0; i < n; ++i) state = state * 214013u + 2531011u;
