@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "music/file_layer.h"
+#include "music/player_control.h"
 #include "music/voice.h"
 #include "music/xm.h"
 #include "platform/wave.h"
@@ -195,6 +196,7 @@ void SoundRenderBlock(int block) {
     }
     song->samplesLeft = left;
   }
+  SoundApplyMasterVolume(mix, BlockFrames);  // a listener's volume; nothing at 100 %
   if (ConvertRoutine) ConvertRoutine(WaveBuffer + size_t(block) * size_t(BlockFrames) * 2, mix, BlockFrames);
   FramesRendered += uint64_t(BlockFrames);
 }
