@@ -1,6 +1,8 @@
 // info.cpp — --info: the module's header, order table, patterns, instruments and samples.
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "music/song.h"
 #include "tools/vexel_xm/vexel_xm.h"
@@ -20,6 +22,75 @@ std::string HeaderText(const std::string& path, long offset, size_t size) {
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   return text;
 }
+
+// A text field of the file: at most size bytes from offset, blanks and NULs trimmed from the end,
+// control characters shown as spaces; "" where the file is shorter.
+std::string TextAt(const std::vector<uint8_t>& file, uint64_t offset, size_t size) {
+  if (offset >= file.size()) return "";
+  if (size > file.size() - offset) size = size_t(file.size() - offset);
+  std::string text(reinterpret_cast<const char*>(file.data() + offset), size);
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return text;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& file, uint64_t offset) {
+  if (offset + 4 > file.size()) return 0;
+  const uint8_t* p = file.data() + offset;
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16At(const std::vector<uint8_t>& file, uint64_t offset) {
+  if (offset + 2 > file.size()) return 0;
+  return uint16_t(file[offset] | file[offset + 1] << 8);
+}
+
+// The names of the instruments and their samples, which the loader has no use for, found by
+// walking the file the way the loader does: patterns, then per instrument its header, sample
+// headers and sample data. Names of a part the file does not hold stay empty.
+struct Names {
+  std::vector<std::string> instruments;
+  std::vector<std::vector<std::string>> samples;
+};
+
+Names ReadNames(const std::string& path, int instrumentCount) {
+  Names names;
+  names.instruments.resize(size_t(instrumentCount));
+  names.samples.resize(size_t(instrumentCount));
+  std::vector<uint8_t> file;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) file.insert(file.end(), chunk, chunk + n);
+    std::fclose(f);
+  }
+  uint64_t at = 60 + uint64_t(U32At(file, 60));
+  const int patterns = U16At(file, 70);
+  for (int p = 0; p < patterns && at < file.size(); ++p) {
+    const uint32_t headerLength = U32At(file, at);
+    at += (headerLength > 9 ? headerLength : 9) + U16At(file, at + 7);
+  }
+  for (int i = 0; i < instrumentCount && at < file.size(); ++i) {
+    const uint64_t start = at;
+    names.instruments[size_t(i)] = TextAt(file, start + 4, 22);
+    const int sampleCount = U16At(file, start + 27);
+    const uint32_t sampleHeaderSize = sampleCount > 0 ? U32At(file, start + 29) : 0;
+    const uint64_t stride = sampleHeaderSize > 40 ? sampleHeaderSize : 40;
+    at = start + U32At(file, start);
+    if (at <= start) break;  // a header that claims no size: nothing after it can be trusted
+    uint64_t data = 0;
+    for (int s = 0; s < sampleCount && s < InstrumentMaxSamples; ++s) {
+      names.samples[size_t(i)].push_back(TextAt(file, at + 18, 22));
+      data += U32At(file, at);
+      at += stride;
+    }
+    at += data;
+  }
+  return names;
+}
+
+std::string Quoted(const std::string& name) { return name.empty() ? "" : " \"" + name + "\""; }
 
 const char* LoopName(uint8_t type) {
   switch (type) {
@@ -42,7 +113,10 @@ void PrintEnvelope(const char* what, uint8_t type, int points, int sustain, int 
 
 }  // namespace
 
+std::string XmSongTitle(const std::string& path) { return HeaderText(path, 17, 20); }
+
 int XmPrintInfo(const XmPlayerOptions& options, Song* song) {
+  const Names names = ReadNames(options.song, song->instrumentCount);
   std::printf("%s: \"%s\", made with \"%s\"\n", options.song.c_str(), HeaderText(options.song, 17, 20).c_str(),
               HeaderText(options.song, 38, 20).c_str());
   std::printf("orders %d, restart at %d, channels %d, patterns %d, instruments %d\n", song->songLength,
@@ -60,8 +134,8 @@ int XmPrintInfo(const XmPlayerOptions& options, Song* song) {
   }
   for (int i = 0; i < song->instrumentCount; ++i) {
     const Instrument& ins = song->instruments[i];
-    std::printf("instrument %d: %d sample%s, fadeout %u", i + 1, ins.sampleCount, ins.sampleCount == 1 ? "" : "s",
-                unsigned(ins.fadeout));
+    std::printf("instrument %d%s: %d sample%s, fadeout %u", i + 1, Quoted(names.instruments[size_t(i)]).c_str(),
+                ins.sampleCount, ins.sampleCount == 1 ? "" : "s", unsigned(ins.fadeout));
     if (ins.vibratoDepth)
       std::printf(", auto-vibrato type %d sweep %d depth %d rate %d", ins.vibratoType, ins.vibratoSweep,
                   ins.vibratoDepth, ins.vibratoRate);
@@ -73,7 +147,9 @@ int XmPrintInfo(const XmPlayerOptions& options, Song* song) {
                   ins.panningLoopEnd);
     for (int s = 0; s < ins.sampleCount && s < InstrumentMaxSamples; ++s) {
       const Sample* sm = ins.samples[s];
-      std::printf("    sample %d: %u samples, %s", s + 1, sm->length, LoopName(sm->loopType));
+      const std::vector<std::string>& sampleNames = names.samples[size_t(i)];
+      const std::string name = size_t(s) < sampleNames.size() ? Quoted(sampleNames[size_t(s)]) : "";
+      std::printf("    sample %d%s: %u samples, %s", s + 1, name.c_str(), sm->length, LoopName(sm->loopType));
       if (sm->loopType == SampleLoopForward || sm->loopType == SampleLoopPingPong)
         std::printf(" %u-%u", sm->loopStart, sm->loopStart + sm->loopLength);
       std::printf(", volume %d, finetune %d, panning %d, relative note %+d\n", sm->volume, sm->finetune, sm->panning,

@@ -1,97 +1,211 @@
-// live.cpp — plays a song through the audio device with a one-line status until q, Escape,
-// Ctrl-C or the requested number of seconds.
-#include <poll.h>
-#include <termios.h>
+// live.cpp — plays the songs through the audio device one after the other, with keys and a
+// status line on a terminal, until the list ends, q, Escape, Ctrl-C or SIGTERM.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "music/player_control.h"
 #include "music/sound.h"
 #include "platform/wave.h"
+#include "tools/vexel_xm/terminal.h"
 #include "tools/vexel_xm/vexel_xm.h"
 
 namespace {
 
-std::atomic<bool> Interrupted{false};
-void OnSignal(int) { Interrupted = true; }
+int CaughtSignal = 0;
 
-// Single key presses without echo; Ctrl-C still raises SIGINT.
-struct RawTerminal {
-  bool active = false;
-  termios saved{};
-  RawTerminal() {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    termios raw = saved;
-    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    active = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+const char* kKeys = "keys: space pause, left/right order, p/n song, -/+ volume, q quit";
+
+// The status line on stderr, redrawn in place on a terminal; nothing when stderr is not one.
+// Messages go on lines of their own above it.
+class StatusLine {
+ public:
+  explicit StatusLine(bool on) : on_(on) {}
+  void Show(std::string line) {
+    if (!on_ || line == last_) return;
+    winsize w{};
+    const size_t columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 1 ? w.ws_col : 80;
+    if (line.size() >= columns) line.resize(columns - 1);  // a wrapped line could not be redrawn
+    std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+    std::fflush(stderr);
+    last_ = line;
   }
-  ~RawTerminal() {
-    if (active) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  void End() {
+    if (on_ && !last_.empty()) std::fputc('\n', stderr);
+    last_.clear();
   }
-  // Waits up to ms for input; true when q or a lone Escape was pressed.
-  bool QuitPressed(int ms) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (!active || poll(&p, 1, ms) <= 0) {
-      if (!active) usleep(useconds_t(ms) * 1000);
-      return false;
-    }
-    char keys[16];
-    const ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
-    if (n == 1 && keys[0] == 27) return true;  // Escape, not the start of an arrow key's sequence
-    for (ssize_t k = 0; k < n; ++k)
-      if (keys[k] == 'q' || keys[k] == 'Q') return true;
-    return false;
+  void Message(const std::string& text) {
+    End();
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
   }
+
+ private:
+  bool on_;
+  std::string last_;
 };
+
+std::string Clock(uint64_t frames, int rate) {
+  const uint64_t tenths = frames * 10 / uint64_t(rate);
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu:%02llu.%llu", (unsigned long long)(tenths / 600),
+                (unsigned long long)(tenths / 10 % 60), (unsigned long long)(tenths % 10));
+  return text;
+}
+
+std::string Status(const XmPlayerOptions& options, Song* song) {
+  int speed, bpm, rows = 0;
+  const int order = SongGetOrder(song);
+  const int pattern = order >= 0 && order < 256 ? song->orderTable[order] : 0;
+  {
+    std::lock_guard<std::mutex> lock(MixerLock);
+    speed = song->speed;
+    bpm = song->bpm;
+    if (pattern < song->patternRecordCount) rows = song->patterns[pattern].rowCount;
+  }
+  char line[256];
+  int n = std::snprintf(line, sizeof line,
+                        "order %d/%d  pattern %d  row %d/%d  speed %d  BPM %d  voices %d/%d  volume %d%%  %s",
+                        order, song->songLength, pattern, SongGetRow(song), rows, speed, bpm, SongActiveVoices(song),
+                        song->channelCount, SoundMasterVolume(),
+                        Clock(XmPlaythroughSongFrames(), options.rate).c_str());
+  if (options.loops != 1 && n > 0 && size_t(n) < sizeof line) {
+    if (options.loops > 0)
+      n += std::snprintf(line + n, sizeof line - size_t(n), "  pass %d/%d", XmPlaythroughPasses() + 1, options.loops);
+    else
+      n += std::snprintf(line + n, sizeof line - size_t(n), "  pass %d", XmPlaythroughPasses() + 1);
+  }
+  if (SongPaused(song) && n > 0 && size_t(n) < sizeof line) std::snprintf(line + n, sizeof line - size_t(n), "  [paused]");
+  return line;
+}
+
+enum class After { Finished, NextSong, PreviousSong, Quit };
+
+After PlayOne(const XmPlayerOptions& options, Song* song, XmTerminal& terminal, StatusLine& status) {
+  if (!options.positionsPath.empty()) XmPositionsWatch(song);
+  XmPlaythroughWatch(song, options.loops, options.rate, options.seconds);
+  SongPlay(song);
+  for (;;) {
+    const XmKey key = terminal.Next(50);
+    if (XmTerminal::Signal()) return After::Quit;
+    switch (key) {
+      case XmKey::Quit: return After::Quit;
+      case XmKey::NextSong: return After::NextSong;
+      case XmKey::PreviousSong: return After::PreviousSong;
+      case XmKey::Pause: SongSetPaused(song, !SongPaused(song)); break;
+      case XmKey::NextOrder: SongJumpToOrder(song, SongGetOrder(song) + 1); break;
+      case XmKey::PreviousOrder: SongJumpToOrder(song, SongGetOrder(song) - 1); break;
+      case XmKey::VolumeUp: SoundSetMasterVolume(SoundMasterVolume() + 10); break;
+      case XmKey::VolumeDown: SoundSetMasterVolume(SoundMasterVolume() - 10); break;
+      case XmKey::Help: status.Message(kKeys); break;
+      case XmKey::None: break;
+    }
+    if (XmPlaythroughEnded()) return After::Finished;
+    status.Show(Status(options, song));
+  }
+}
 
 }  // namespace
 
-int XmPlayLive(const XmPlayerOptions& options, Song* song) {
-#ifdef VEXEL_HAVE_SDL
-  WaveUseSdlDevice();
-#else
-  WaveUseNullDevice();
-  std::fprintf(stderr, "vexel-xm: built without an audio backend; playing in silence\n");
-#endif
-  SoundUseThread(true);
-  if (!SoundInit(options.rate, 0)) {
-    std::fprintf(stderr, "vexel-xm: cannot open the audio device at %d Hz (--wav renders to a file instead)\n",
-                 options.rate);
-    return 1;
-  }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  SongPlay(song);
+int XmCaughtSignal() { return CaughtSignal; }
 
-  const bool status = isatty(STDOUT_FILENO);
-  RawTerminal terminal;
-  for (;;) {
-    const double seconds = double(WaveBytesPlayed() / 4) / options.rate;
-    if (status) {
-      int speed, bpm;
-      {
-        std::lock_guard<std::mutex> lock(MixerLock);
-        speed = song->speed;
-        bpm = song->bpm;
-      }
-      const int order = SongGetOrder(song);
-      const int pattern = order >= 0 && order < 256 ? song->orderTable[order] : -1;
-      std::printf("\rorder %3d/%-3d pattern %3d  row %3d  speed %2d  BPM %3d  %3d:%04.1f ", order, song->songLength,
-                  pattern, SongGetRow(song), speed, bpm, int(seconds) / 60, seconds - 60 * (int(seconds) / 60));
-      std::fflush(stdout);
-    }
-    if (Interrupted || (options.seconds >= 0 && seconds >= options.seconds)) break;
-    if (terminal.QuitPressed(100)) break;
+namespace {
+
+// Opens the audio device (or the null device) with the mixing thread running; false with a
+// message when it cannot.
+bool OpenOutput(const XmPlayerOptions& options) {
+  if (options.nullDevice) {
+    WaveUseNullDevice();
+  } else {
+#ifdef VEXEL_HAVE_SDL
+    WaveUseSdlDevice();
+#else
+    WaveUseNullDevice();
+    std::fprintf(stderr, "vexel-xm: built without an audio backend; playing in silence\n");
+#endif
   }
-  if (status) std::printf("\n");
-  SongStop(song);
-  SoundClose();
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  return 0;
+  SoundUseThread(true);
+  if (SoundInit(options.rate, 0)) return true;
+  std::fprintf(stderr,
+               "vexel-xm: cannot open the audio device at %d Hz (--null plays in silence, --wav and --raw "
+               "render to files)\n",
+               options.rate);
+  return false;
+}
+
+}  // namespace
+
+int XmPlayList(const XmPlayerOptions& options) {
+  int exitStatus = 0;
+  bool outputOpen = false;
+  After last = After::Finished;
+  {
+    XmTerminal terminal;
+    StatusLine status(isatty(STDERR_FILENO));
+    if (terminal.Interactive()) status.Message(kKeys);
+    const int count = int(options.songs.size());
+    std::vector<bool> failed(size_t(count), false);
+    int step = 1;  // the way through the list: back after p
+    for (int i = 0; i >= 0 && i < count && !XmTerminal::Signal();) {
+      auto move = [&] {
+        i += step;
+        if (i < 0) {  // nothing playable before the first: on from there
+          i = 0;
+          step = 1;
+        }
+      };
+      if (failed[size_t(i)]) {
+        move();
+        continue;
+      }
+      const std::string& path = options.songs[size_t(i)];
+      status.End();
+      Song* song = XmLoadSong(path);
+      if (!song) {
+        failed[size_t(i)] = true;
+        exitStatus = 1;
+        move();
+        continue;
+      }
+      // The device opens with the first song that loads, so that a list of files that cannot
+      // be played says so, not that there is no sound card.
+      if (!outputOpen && !(outputOpen = OpenOutput(options))) {
+        SongFree(song);
+        exitStatus = 1;
+        last = After::Quit;
+        break;
+      }
+      const std::string title = XmSongTitle(path);
+      char header[512];
+      std::snprintf(header, sizeof header, "playing %d of %d: %s%s%s%s (%d channels, %d orders, %d instruments)",
+                    i + 1, count, path.c_str(), title.empty() ? "" : " \"", title.c_str(), title.empty() ? "" : "\"",
+                    song->channelCount, song->songLength, song->instrumentCount);
+      status.Message(header);
+      last = PlayOne(options, song, terminal, status);
+      SongStop(song);
+      SongFree(song);
+      if (last == After::Quit) break;
+      if (last == After::PreviousSong) {
+        step = -1;
+        i = i > 0 ? i - 1 : 0;
+      } else {
+        step = 1;
+        ++i;
+      }
+    }
+    // What was rendered last is still in the device's buffer: let it play out.
+    if (outputOpen && last != After::Quit && !XmTerminal::Signal()) {
+      for (int waited = 0; waited < 1000 * BufferFrames / options.rate + 40; waited += 20)
+        if (terminal.Next(20) == XmKey::Quit || XmTerminal::Signal()) break;
+    }
+    status.End();
+    if (outputOpen) SoundClose();
+    CaughtSignal = XmTerminal::Signal();
+  }  // the terminal is given back here
+  XmPositionsClose();
+  return exitStatus;
 }

@@ -1,5 +1,5 @@
 // offline.cpp — renders a song into a WAV file as fast as the machine allows, block by block
-// through the same rendering routine the mixing thread uses.
+// through the same rendering routine the mixing thread uses (render.cpp).
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -37,9 +37,31 @@ void WriteHeader(FILE* f, int rate, uint32_t dataBytes) {
 
 }  // namespace
 
+namespace {
+
+// The WAV's data as it is rendered; the size field of a RIFF file ends the song at 4 GiB.
+struct WavTarget {
+  FILE* out;
+  uint64_t bytes = 0;
+  bool tooLong = false;
+  bool writeFailed = false;
+};
+
+bool WriteWavFrames(const int16_t* frames, size_t count, void* context) {
+  WavTarget* target = static_cast<WavTarget*>(context);
+  if (target->bytes + uint64_t(count) * 4 > 0xFFFFFFD0ull) {
+    target->tooLong = true;
+    return false;
+  }
+  target->bytes += uint64_t(count) * 4;
+  target->writeFailed = std::fwrite(frames, 4, count, target->out) != count;
+  return !target->writeFailed;
+}
+
+}  // namespace
+
 int XmRenderWav(const XmPlayerOptions& options, Song* song) {
-  const uint64_t total = uint64_t(std::llround(options.seconds * options.rate));
-  if (total * 4 > 0xFFFFFFD0ull) {
+  if (options.seconds >= 0 && uint64_t(std::llround(options.seconds * options.rate)) * 4 > 0xFFFFFFD0ull) {
     std::fprintf(stderr, "vexel-xm: %.0f seconds do not fit in a WAV file\n", options.seconds);
     return 2;
   }
@@ -48,38 +70,28 @@ int XmRenderWav(const XmPlayerOptions& options, Song* song) {
     std::fprintf(stderr, "vexel-xm: cannot write %s: %s\n", options.wavPath.c_str(), std::strerror(errno));
     return 1;
   }
-  // No device plays here: the null device stands in and this loop does the thread's work.
-  WaveUseNullDevice();
-  SoundUseThread(false);
-  if (!SoundInit(options.rate, 0)) {
-    std::fprintf(stderr, "vexel-xm: cannot open sound output at %d Hz\n", options.rate);
-    std::fclose(out);
-    return 1;
-  }
-  SongPlay(song);
   WriteHeader(out, options.rate, 0);
 
   const auto start = std::chrono::steady_clock::now();
+  WavTarget target{out};
   uint64_t written = 0;
-  int block = 0;
-  while (written < total) {
-    SoundRenderBlock(block);
-    const uint64_t n = std::min<uint64_t>(uint64_t(BlockFrames), total - written);
-    std::fwrite(WaveBuffer + size_t(block) * size_t(BlockFrames) * 2, 4, size_t(n), out);
-    written += n;
-    block = block + 1 == BlockCount ? 0 : block + 1;
-  }
+  const bool rendered = XmRenderOffline(options, song, WriteWavFrames, &target, &written);
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  SongStop(song);
-  SoundClose();
   WriteHeader(out, options.rate, uint32_t(written * 4));
-  const bool ok = std::fclose(out) == 0;
-  if (!ok) {
+  const bool closed = std::fclose(out) == 0;
+  if (!rendered && !target.tooLong && !target.writeFailed) return 1;  // no sound output; said already
+  if (target.tooLong) {
+    std::fprintf(stderr, "vexel-xm: the song does not fit in a WAV file; %s holds its first %.0f s\n",
+                 options.wavPath.c_str(), double(written) / options.rate);
+    return 1;
+  }
+  if (!closed || target.writeFailed) {
     std::fprintf(stderr, "vexel-xm: writing %s failed\n", options.wavPath.c_str());
     return 1;
   }
-  std::fprintf(stderr, "vexel-xm: %.1f s rendered in %.2f s (%.0fx real time) into %s\n", options.seconds, took,
-               took > 0 ? options.seconds / took : 0.0, options.wavPath.c_str());
+  const double seconds = double(written) / options.rate;
+  std::fprintf(stderr, "vexel-xm: %.1f s rendered in %.2f s (%.0fx real time) into %s\n", seconds, took,
+               took > 0 ? seconds / took : 0.0, options.wavPath.c_str());
   return 0;
 }

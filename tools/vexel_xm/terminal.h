@@ -1,0 +1,31 @@
+// terminal.h — the keyboard of live play: single key presses from a terminal without echo, and
+// the terminal given back as it was however the player ends (q, Escape, Ctrl-C, SIGTERM, errors).
+#pragma once
+#include <cstddef>
+
+enum class XmKey { None, Quit, Pause, NextOrder, PreviousOrder, NextSong, PreviousSong, VolumeUp, VolumeDown, Help };
+
+class XmTerminal {
+ public:
+  // Puts standard input in raw mode (no line editing, no echo; Ctrl-C and Ctrl-Z keep their
+  // signals) when it is a terminal. Installs the handlers for SIGINT, SIGTERM and SIGHUP, which
+  // only note the signal, and for Ctrl-Z, which gives the terminal back while stopped.
+  XmTerminal();
+  // Restores the terminal and the signal handlers as they were.
+  ~XmTerminal();
+  XmTerminal(const XmTerminal&) = delete;
+  XmTerminal& operator=(const XmTerminal&) = delete;
+
+  // True when keys are read (standard input is a terminal).
+  bool Interactive() const { return active_; }
+  // Waits up to ms for a key and returns it; None after the wait or for a key with no meaning.
+  // Without a terminal it just waits. Returns at once when a signal has been noted.
+  XmKey Next(int ms);
+  // The signal noted since construction, 0 for none.
+  static int Signal();
+
+ private:
+  bool active_ = false;
+  unsigned char keys_[64] = {};  // read but not yet handed out
+  size_t pending_ = 0;
+};
