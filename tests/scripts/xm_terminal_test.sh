@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Plays a song with vexel-xm on the null device in a terminal under tmux and works its keys:
+# space pauses (the status says so and the time stands still) and resumes, the arrows move to
+# the next and previous order, + and - change the volume, n goes on to a file that cannot be
+# played (an error while the terminal is in raw mode). Then q, Escape, Ctrl-C and SIGTERM end
+# one run each. After every run the terminal's settings must be what they were before it.
+# Usage: xm_terminal_test.sh VEXEL_XM SONG.xm OUTDIR. Exits 77 (skipped) without tmux.
+set -u
+xm=$1
+song=$2
+out=$3
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+[ -f "$song" ] || { echo "FAIL: no song at $song"; exit 1; }
+mkdir -p "$out"
+rm -f "$out"/*.txt
+
+# A tmux server of our own, so that no other session on the machine is touched.
+sock="$out/tmux.sock"
+T() { tmux -f /dev/null -S "$sock" "$@"; }
+trap 'T kill-server 2>/dev/null' EXIT
+T new-session -d -s xm -x 160 -y 40 "env PS1='$ ' bash --norc --noprofile" || { echo "FAIL: tmux"; exit 1; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  T capture-pane -p -t xm
+  exit 1
+}
+
+status() { T capture-pane -p -t xm | grep '^order ' | tail -1; }
+clock() { status | grep -o '[0-9]*:[0-9][0-9]\.[0-9]' | tail -1; }
+order() { status | sed -n 's/^order \([0-9]*\)\/.*/\1/p'; }
+tenths() { local t=$1; echo $(( 10#${t%%:*} * 600 + 10#$(echo "${t#*:}" | tr -d .) )); }
+
+# Waits up to 10 s for the shell command in $1 to succeed.
+wait_for() {
+  for _ in $(seq 100); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts vexel-xm in the pane with the arguments given, through a runner that notes its pid,
+# the terminal's settings before and after, and its exit status. The runner traps SIGINT so that
+# it goes on to note them after Ctrl-C (an interactive shell would abandon the line).
+cat >"$out/run.sh" <<EOF
+trap true INT
+n=\$1
+shift
+stty -a >"$out/before\$n.txt"
+bash -c 'echo \$\$ >"$out/pid'\$n'.txt"; exec "\$0" --null "\$@"' "$xm" "\$@"
+echo \$? >"$out/exit\$n.txt"
+stty -a >"$out/after\$n.txt"
+EOF
+start() {
+  T send-keys -t xm -l "clear; bash '$out/run.sh' $*"
+  T send-keys -t xm Enter
+  wait_for '[ -n "$(status)" ]' || fail "run $1: no status line"
+}
+
+# Waits for run $1 to end with status $2 and checks the terminal is as it was.
+finish() {
+  wait_for "[ -s '$out/after$1.txt' ]" || fail "run $1 did not end"
+  [ "$(cat "$out/exit$1.txt")" = "$2" ] || fail "run $1 ended with status $(cat "$out/exit$1.txt"), not $2"
+  diff "$out/before$1.txt" "$out/after$1.txt" || fail "run $1 left the terminal changed"
+  grep -qw -- -echo "$out/after$1.txt" && fail "run $1 left echo off"
+  grep -qw -- -icanon "$out/after$1.txt" && fail "run $1 left line editing off"
+  echo "run $1: status $2, terminal restored"
+}
+
+# --- run 1: the keys, then on to a file that is not there
+start 1 "'$song'" "'$out/missing.xm'"
+wait_for '[ "$(tenths "$(clock)")" -ge 5 ]' || fail "the time does not advance"
+
+T send-keys -t xm Space
+wait_for 'status | grep -q "\[paused\]"' || fail "space did not pause"
+paused=$(clock)
+sleep 1.5
+[ "$(clock)" = "$paused" ] || fail "the time went on while paused ($paused, then $(clock))"
+status | grep -q "\[paused\]" || fail "no longer paused"
+T send-keys -t xm Space
+wait_for '! status | grep -q "\[paused\]" && [ "$(tenths "$(clock)")" -gt "$(tenths "$paused")" ]' ||
+  fail "space did not resume"
+echo "pause: time stood at $paused"
+
+# The song's first orders last several seconds each, so the order moves only by the keys here.
+before=$(order)
+T send-keys -t xm Right
+wait_for '[ "$(order)" = "$((before + 1))" ]' || fail "right arrow: order $(order), not $((before + 1))"
+T send-keys -t xm Right
+wait_for '[ "$(order)" = "$((before + 2))" ]' || fail "second right arrow: order $(order), not $((before + 2))"
+T send-keys -t xm Left
+wait_for '[ "$(order)" = "$((before + 1))" ]' || fail "left arrow: order $(order), not $((before + 1))"
+echo "skip: order $before, then $((before + 2)) and back to $((before + 1))"
+
+T send-keys -t xm +
+wait_for 'status | grep -q "volume 110%"' || fail "+ did not raise the volume"
+T send-keys -t xm - -
+wait_for 'status | grep -q "volume 90%"' || fail "- did not lower the volume"
+
+T send-keys -t xm n
+wait_for "T capture-pane -p -t xm | grep -q 'cannot open $out/missing.xm'" || fail "n: no error for the missing file"
+finish 1 1
+
+# --- runs 2 to 5: each way out
+start 2 "'$song'"
+T send-keys -t xm q
+finish 2 0
+
+start 3 "'$song'"
+T send-keys -t xm Escape
+finish 3 0
+
+start 4 "'$song'"
+T send-keys -t xm C-c
+finish 4 130
+
+start 5 "'$song'"
+kill -TERM "$(cat "$out/pid5.txt")"
+finish 5 143
+
+echo "PASS"
