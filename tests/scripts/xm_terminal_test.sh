@@ -3,7 +3,8 @@
 # space pauses (the status says so and the time stands still) and resumes, the arrows move to
 # the next and previous order, + and - change the volume, n goes on to a file that cannot be
 # played (an error while the terminal is in raw mode). Then q, Escape, Ctrl-C and SIGTERM end
-# one run each. After every run the terminal's settings must be what they were before it.
+# one run each, and Ctrl-Z stops one and fg takes it up again. After every run, and while the
+# player is stopped, the terminal's settings must be what they were before it.
 # Usage: xm_terminal_test.sh VEXEL_XM SONG.xm OUTDIR. Exits 77 (skipped) without tmux.
 set -u
 xm=$1
@@ -119,5 +120,19 @@ finish 4 130
 start 5 "'$song'"
 kill -TERM "$(cat "$out/pid5.txt")"
 finish 5 143
+
+# Ctrl-Z stops the player with the terminal given back; fg takes raw mode up again.
+start 6 "'$song'"
+T send-keys -t xm C-z
+wait_for "T capture-pane -p -t xm | grep -q Stopped" || fail "Ctrl-Z did not stop the player"
+T send-keys -t xm -l "stty -a > '$out/stopped6.txt'; fg"
+T send-keys -t xm Enter
+wait_for "[ -s '$out/stopped6.txt' ]" || fail "no shell prompt while stopped"
+diff "$out/before6.txt" "$out/stopped6.txt" || fail "the terminal was left raw while the player was stopped"
+sleep 0.5
+T send-keys -t xm Space
+wait_for 'status | grep -q "\[paused\]"' || fail "no keys after fg"
+T send-keys -t xm q
+finish 6 0
 
 echo "PASS"

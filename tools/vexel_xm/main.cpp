@@ -118,8 +118,8 @@ int ParseOptions(int argc, char** argv, XmPlayerOptions* o) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!o->wavPath.empty() && !o->rawPath.empty()) {
-    std::fprintf(stderr, "vexel-xm: --wav and --raw: choose one\n");
+  if (int(!o->wavPath.empty()) + int(!o->rawPath.empty()) + int(o->info) > 1) {
+    std::fprintf(stderr, "vexel-xm: --wav, --raw and --info: choose one\n");
     return 2;
   }
   if ((!o->wavPath.empty() || !o->positionsPath.empty()) && o->songs.size() > 1) {

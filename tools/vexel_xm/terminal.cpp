@@ -25,28 +25,32 @@ void OnQuitSignal(int sig) {
   NotedSignal.compare_exchange_strong(expected, sig);
 }
 
+void OnStop(int);
+
+void Install(int sig, void (*handler)(int), struct sigaction* old, int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | flags;
+  sigaction(sig, &action, old);
+}
+
 // Ctrl-Z: give the shell its terminal back, stop, and take raw mode up again on continuing.
-// tcsetattr, signal and raise may be called from a signal handler.
+// The handler is installed with SA_NODEFER, so that the SIGTSTP it raises with the default
+// action stops the process at once instead of waiting until the handler returns. tcsetattr,
+// sigaction and raise may be called from a signal handler.
 void OnStop(int) {
   const int saved = errno;
   if (RawActive) tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
-  std::signal(SIGTSTP, SIG_DFL);
-  std::raise(SIGTSTP);
+  Install(SIGTSTP, SIG_DFL, nullptr);
+  raise(SIGTSTP);
   // Here again after SIGCONT.
-  std::signal(SIGTSTP, OnStop);
+  Install(SIGTSTP, OnStop, nullptr, SA_NODEFER);
   if (RawActive) tcsetattr(STDIN_FILENO, TCSANOW, &Raw);
   errno = saved;
 }
 
 struct sigaction OldInt, OldTerm, OldHup, OldStop;
-
-void Install(int sig, void (*handler)(int), struct sigaction* old) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(sig, &action, old);
-}
 
 // Reads what is there within ms; 0 when nothing came.
 ssize_t ReadKeys(unsigned char* buffer, size_t size, int ms) {
@@ -86,7 +90,7 @@ XmTerminal::XmTerminal() {
   Raw.c_cc[VTIME] = 0;
   active_ = tcsetattr(STDIN_FILENO, TCSANOW, &Raw) == 0;
   RawActive = active_;
-  if (active_) Install(SIGTSTP, OnStop, &OldStop);
+  if (active_) Install(SIGTSTP, OnStop, &OldStop, SA_NODEFER);
 }
 
 XmTerminal::~XmTerminal() {
