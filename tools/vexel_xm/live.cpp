@@ -96,7 +96,10 @@ After PlayOne(const XmPlayerOptions& options, Song* song, XmTerminal& terminal, 
       case XmKey::Quit: return After::Quit;
       case XmKey::NextSong: return After::NextSong;
       case XmKey::PreviousSong: return After::PreviousSong;
-      case XmKey::Pause: SongSetPaused(song, !SongPaused(song)); break;
+      case XmKey::Pause:
+        // A song that has just ended stays silent: the end has cleared its playing flag too.
+        if (!XmPlaythroughEnded()) SongSetPaused(song, !SongPaused(song));
+        break;
       case XmKey::NextOrder: SongJumpToOrder(song, SongGetOrder(song) + 1); break;
       case XmKey::PreviousOrder: SongJumpToOrder(song, SongGetOrder(song) - 1); break;
       case XmKey::VolumeUp: SoundSetMasterVolume(SoundMasterVolume() + 10); break;
