@@ -82,7 +82,9 @@ XmTerminal::XmTerminal() {
   Install(SIGINT, OnQuitSignal, &OldInt);
   Install(SIGTERM, OnQuitSignal, &OldTerm);
   Install(SIGHUP, OnQuitSignal, &OldHup);
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &Saved) != 0) return;
+  // A player started in the background (vexel-xm song.xm &) leaves the terminal to the shell:
+  // changing it from there would stop the player with SIGTTOU.
+  if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp() || tcgetattr(STDIN_FILENO, &Saved) != 0) return;
   Raw = Saved;
   // Keys one at a time and unechoed; ISIG stays, so Ctrl-C still raises SIGINT.
   Raw.c_lflag &= ~tcflag_t(ICANON | ECHO);

@@ -8,15 +8,16 @@ enum class XmKey { None, Quit, Pause, NextOrder, PreviousOrder, NextSong, Previo
 class XmTerminal {
  public:
   // Puts standard input in raw mode (no line editing, no echo; Ctrl-C and Ctrl-Z keep their
-  // signals) when it is a terminal. Installs the handlers for SIGINT, SIGTERM and SIGHUP, which
-  // only note the signal, and for Ctrl-Z, which gives the terminal back while stopped.
+  // signals) when it is a terminal and the player is in its foreground. Installs the handlers
+  // for SIGINT, SIGTERM and SIGHUP, which only note the signal, and for Ctrl-Z, which gives the
+  // terminal back while stopped.
   XmTerminal();
   // Restores the terminal and the signal handlers as they were.
   ~XmTerminal();
   XmTerminal(const XmTerminal&) = delete;
   XmTerminal& operator=(const XmTerminal&) = delete;
 
-  // True when keys are read (standard input is a terminal).
+  // True when keys are read: standard input is a terminal and the player runs in its foreground.
   bool Interactive() const { return active_; }
   // Waits up to ms for a key and returns it; None after the wait or for a key with no meaning.
   // Without a terminal it just waits. Returns at once when a signal has been noted.
