@@ -238,13 +238,13 @@ TEST(XmCli, UsageErrorsEndWithStatusTwo) {
   EXPECT_NE(help.out.find("exit status is then 1"), std::string::npos);
 }
 
-TEST(XmCli, InfoListsInstrumentsAndSamplesByName) {
+TEST(XmCli, InfoListsInstrumentsAndSamplesByNameAndTheDuration) {
   XmSongData song;
   song.name = "Names";
   song.channels = 2;
   song.orders = {0};
   song.patterns.resize(1);
-  song.patterns[0].rows = 4;
+  song.patterns[0].rows = 16;  // 16 rows of 6 ticks at BPM 125: 1.92 s
   XmInstrumentData lead;
   lead.name = "Lead synth";
   lead.samples.push_back({.name = "Square wave", .values = std::vector<int16_t>(64, 1000)});
@@ -267,6 +267,7 @@ TEST(XmCli, InfoListsInstrumentsAndSamplesByName) {
     EXPECT_NE(r.out.find(line, first + 1), std::string::npos) << line;
   }
   EXPECT_NE(r.out.find("\"Names\""), std::string::npos);
+  EXPECT_NE(r.out.find("duration 0:01.9 once through\n"), std::string::npos) << r.out;
 }
 
 TEST(XmCli, PlaysOnTheNullDeviceWithoutATerminal) {

@@ -123,6 +123,14 @@ int XmPrintInfo(const XmPlayerOptions& options, Song* song) {
               song->restartPosition, song->channelCount, song->patternRecordCount, song->instrumentCount);
   std::printf("%s frequencies, speed %d, BPM %d\n", (song->flags & SongFlagLinear) ? "linear" : "Amiga",
               song->defaultSpeed, song->defaultBpm);
+  // Where the song ends depends on its jumps, breaks and loops as they play out: render it.
+  XmPlayerOptions once = options;
+  once.loops = 1;
+  once.seconds = -1;
+  uint64_t frames = 0;
+  if (XmRenderOffline(once, song, [](const int16_t*, size_t, void*) { return true; }, nullptr, &frames))
+    std::printf("duration %s once through%s\n", XmClock(frames, options.rate).c_str(),
+                XmPlaythroughCapped() ? " (cut off: it never comes round)" : "");
   std::printf("order table:");
   for (int o = 0; o < song->songLength && o < 256; ++o) std::printf(" %d", song->orderTable[o]);
   std::printf("\n");

@@ -49,14 +49,6 @@ class StatusLine {
   std::string last_;
 };
 
-std::string Clock(uint64_t frames, int rate) {
-  const uint64_t tenths = frames * 10 / uint64_t(rate);
-  char text[32];
-  std::snprintf(text, sizeof text, "%llu:%02llu.%llu", (unsigned long long)(tenths / 600),
-                (unsigned long long)(tenths / 10 % 60), (unsigned long long)(tenths % 10));
-  return text;
-}
-
 std::string Status(const XmPlayerOptions& options, Song* song) {
   int speed, bpm, rows = 0;
   const int order = SongGetOrder(song);
@@ -72,7 +64,7 @@ std::string Status(const XmPlayerOptions& options, Song* song) {
                         "order %d/%d  pattern %d  row %d/%d  speed %d  BPM %d  voices %d/%d  volume %d%%  %s",
                         order, song->songLength, pattern, SongGetRow(song), rows, speed, bpm, SongActiveVoices(song),
                         song->channelCount, SoundMasterVolume(),
-                        Clock(XmPlaythroughSongFrames(), options.rate).c_str());
+                        XmClock(XmPlaythroughSongFrames(), options.rate).c_str());
   if (options.loops != 1 && n > 0 && size_t(n) < sizeof line) {
     if (options.loops > 0)
       n += std::snprintf(line + n, sizeof line - size_t(n), "  pass %d/%d", XmPlaythroughPasses() + 1, options.loops);
@@ -113,6 +105,14 @@ After PlayOne(const XmPlayerOptions& options, Song* song, XmTerminal& terminal, 
 }
 
 }  // namespace
+
+std::string XmClock(uint64_t frames, int rate) {
+  const uint64_t tenths = frames * 10 / uint64_t(rate);
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu:%02llu.%llu", (unsigned long long)(tenths / 600),
+                (unsigned long long)(tenths / 10 % 60), (unsigned long long)(tenths % 10));
+  return text;
+}
 
 int XmCaughtSignal() { return CaughtSignal; }
 

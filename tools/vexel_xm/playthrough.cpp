@@ -22,6 +22,7 @@ uint32_t SeenJumps = 0;
 std::bitset<256 * 256> Visited;  // (order, row) pairs taken up in this pass
 
 std::atomic<bool> Ended{false};
+std::atomic<bool> Capped{false};
 std::atomic<int> Passes{0};
 std::atomic<uint64_t> SongFrames{0};
 std::atomic<uint64_t> EndFrame{0};
@@ -60,6 +61,7 @@ void TickWatched(Song* song) {
     } else if ((song->nextOrder >= 0 && Visited[size_t(order) * 256 + size_t(row)]) || PassFrames >= PassCapFrames) {
       // Only a change of order can complete a pass: a pattern loop repeats rows of one order
       // on purpose, and a song that wraps or jumps back comes round through an order change.
+      if (PassFrames >= PassCapFrames) Capped.store(true);
       const int passes = Passes.fetch_add(1) + 1;
       if (Loops > 0 && passes >= Loops) return Stop(song);
       Visited.reset();
@@ -87,12 +89,14 @@ void XmPlaythroughWatch(Song* song, int loops, int rate, double seconds) {
   SeenJumps = SongOrderJumps();
   Visited.reset();
   Ended = false;
+  Capped = false;
   Passes = 0;
   SongFrames = 0;
   EndFrame = 0;
 }
 
 bool XmPlaythroughEnded() { return Ended.load(); }
+bool XmPlaythroughCapped() { return Capped.load(); }
 int XmPlaythroughPasses() { return Passes.load(); }
 uint64_t XmPlaythroughSongFrames() { return SongFrames.load(); }
 uint64_t XmPlaythroughEndFrame() { return EndFrame.load(); }

@@ -44,11 +44,16 @@ std::string XmSongTitle(const std::string& path);
 // once seconds (< 0: no limit) of it have been rendered, at a tick boundary.
 void XmPlaythroughWatch(Song* song, int loops, int rate, double seconds);
 bool XmPlaythroughEnded();
+bool XmPlaythroughCapped();          // a pass ran into XmPassCapSeconds
 int XmPlaythroughPasses();            // passes completed
 uint64_t XmPlaythroughSongFrames();   // frames of the song rendered, pauses not counted
 uint64_t XmPlaythroughEndFrame();     // output frame since SoundInit where the song stopped
 
+// frames at rate as minutes, seconds and tenths: "3:19.6".
+std::string XmClock(uint64_t frames, int rate);
+
 // The modes. Each returns the process exit status.
+// --info; the duration it lists comes from rendering the song once through offline.
 int XmPrintInfo(const XmPlayerOptions& options, Song* song);
 int XmRenderWav(const XmPlayerOptions& options, Song* song);
 // Renders the song offline into out as raw 16-bit little-endian stereo frames.
