@@ -23,6 +23,7 @@
 
 #include "music/sound.h"
 #include "platform/headless/headless.h"
+#include "platform/wav_file.h"
 #include "platform/wave.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
@@ -80,27 +81,6 @@ class CountingSink : public RenderSink {
   bool Finish() override { return true; }
 };
 
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-// 16-bit stereo PCM header; 0xFFFFFFFF lengths while the length is not known yet.
-void WavHeader(uint8_t h[44], uint64_t dataBytes) {
-  const uint32_t data = dataBytes > 0xFFFFFFD0u ? 0xFFFFFFFFu : uint32_t(dataBytes);
-  std::memcpy(h, "RIFF", 4);
-  PutLe32(h + 4, data == 0xFFFFFFFFu ? data : 36 + data);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  PutLe32(h + 16, 16);
-  h[20] = 1, h[21] = 0;  // PCM
-  h[22] = 2, h[23] = 0;  // stereo
-  PutLe32(h + 24, AudioRate);
-  PutLe32(h + 28, AudioRate * 4);
-  h[32] = 4, h[33] = 0;
-  h[34] = 16, h[35] = 0;
-  std::memcpy(h + 36, "data", 4);
-  PutLe32(h + 40, data);
-}
-
 // One video frame as an 8-bit RGB PNG, encoded for speed: thousands are written per export.
 bool WriteFramePng(const std::string& path, const uint32_t* pixels) {
   return WritePng(path, pixels, Width, Height, Width, true);
@@ -122,14 +102,10 @@ class DirectorySink : public RenderSink {
       return false;
     }
     const std::string wav = dir + "/audio.wav";
-    wav_ = std::fopen(wav.c_str(), "wb");
-    if (!wav_) {
+    if (!WavFileOpen(wav_, wav.c_str(), AudioRate, 2)) {
       std::fprintf(stderr, "vexel: cannot write %s: %s\n", wav.c_str(), std::strerror(errno));
       return false;
     }
-    uint8_t h[44];
-    WavHeader(h, 0);
-    std::fwrite(h, 1, sizeof h, wav_);
     const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < workers; ++i) writers_.emplace_back([this] { WriterLoop(); });
     return true;
@@ -137,7 +113,7 @@ class DirectorySink : public RenderSink {
 
   ~DirectorySink() override {
     StopWriters();
-    if (wav_) std::fclose(wav_);
+    WavFileClose(wav_);
   }
 
   bool Frame(const uint32_t* pixels) override {
@@ -151,20 +127,13 @@ class DirectorySink : public RenderSink {
   }
 
   void Audio(const uint8_t* bytes, size_t count) override {
-    if (wav_ && std::fwrite(bytes, 1, count, wav_) == count) audioBytes_ += count;
+    WavFileAppend(wav_, bytes, count / 4);
   }
 
   bool Finish() override {
     StopWriters();
     bool ok = !failed_;
-    if (wav_) {
-      uint8_t h[44];
-      WavHeader(h, audioBytes_);
-      std::fseek(wav_, 0, SEEK_SET);
-      std::fwrite(h, 1, sizeof h, wav_);
-      if (std::fclose(wav_) != 0) ok = false;
-      wav_ = nullptr;
-    }
+    if (wav_.file && !WavFileClose(wav_)) ok = false;
     if (!ok) std::fprintf(stderr, "vexel: writing into %s failed\n", dir_.c_str());
     return ok;
   }
@@ -202,8 +171,7 @@ class DirectorySink : public RenderSink {
   }
 
   std::string dir_;
-  FILE* wav_ = nullptr;
-  uint64_t audioBytes_ = 0;
+  WavFile wav_;
   uint64_t next_ = 0;
   std::vector<std::thread> writers_;
   std::mutex mutex_;

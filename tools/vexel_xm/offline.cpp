@@ -8,40 +8,15 @@
 #include <cstring>
 
 #include "music/sound.h"
+#include "platform/wav_file.h"
 #include "platform/wave.h"
 #include "tools/vexel_xm/vexel_xm.h"
 
 namespace {
 
-void Le32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-void WriteHeader(FILE* f, int rate, uint32_t dataBytes) {
-  uint8_t h[44] = {};
-  std::memcpy(h, "RIFF", 4);
-  Le32(h + 4, 36 + dataBytes);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  Le32(h + 16, 16);
-  h[20] = 1;  // PCM
-  h[22] = 2;  // stereo
-  Le32(h + 24, uint32_t(rate));
-  Le32(h + 28, uint32_t(rate) * 4);
-  h[32] = 4;
-  h[34] = 16;
-  std::memcpy(h + 36, "data", 4);
-  Le32(h + 40, dataBytes);
-  std::fseek(f, 0, SEEK_SET);
-  std::fwrite(h, 1, sizeof h, f);
-}
-
-}  // namespace
-
-namespace {
-
 // The WAV's data as it is rendered; the size field of a RIFF file ends the song at 4 GiB.
 struct WavTarget {
-  FILE* out;
+  WavFile* out;
   uint64_t bytes = 0;
   bool tooLong = false;
   bool writeFailed = false;
@@ -54,7 +29,7 @@ bool WriteWavFrames(const int16_t* frames, size_t count, void* context) {
     return false;
   }
   target->bytes += uint64_t(count) * 4;
-  target->writeFailed = std::fwrite(frames, 4, count, target->out) != count;
+  target->writeFailed = !WavFileAppend(*target->out, frames, count);
   return !target->writeFailed;
 }
 
@@ -65,21 +40,19 @@ int XmRenderWav(const XmPlayerOptions& options, Song* song) {
     std::fprintf(stderr, "vexel-xm: %.0f seconds do not fit in a WAV file\n", options.seconds);
     return 2;
   }
-  FILE* out = std::fopen(options.wavPath.c_str(), "wb");
-  if (!out) {
+  WavFile out;
+  if (!WavFileOpen(out, options.wavPath.c_str(), options.rate, 2)) {
     std::fprintf(stderr, "vexel-xm: cannot write %s: %s\n", options.wavPath.c_str(), std::strerror(errno));
     return 1;
   }
-  WriteHeader(out, options.rate, 0);
 
   const auto start = std::chrono::steady_clock::now();
-  WavTarget target{out};
+  WavTarget target{&out};
   uint64_t written = 0;
   const bool rendered = XmRenderOffline(options, song, WriteWavFrames, &target, &written);
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  WriteHeader(out, options.rate, uint32_t(written * 4));
-  const bool closed = std::fclose(out) == 0;
+  const bool closed = WavFileClose(out);
   if (!rendered && !target.tooLong && !target.writeFailed) return 1;  // no sound output; said already
   if (target.tooLong) {
     std::fprintf(stderr, "vexel-xm: the song does not fit in a WAV file; %s holds its first %.0f s\n",
