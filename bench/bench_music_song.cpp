@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "music/file_layer.h"
 #include "music/sound.h"
 #include "music/xm.h"
 #include "platform/wave.h"
-#include "tools/vexel_xm/vexel_xm.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string SongPath() {
 
 // One iteration renders state.range(0) seconds of the song from its start at 44100 Hz.
 void BM_RenderSong(benchmark::State& state) {
-  XmPlayerInstallFileRoutines();
+  SoundUseStdioFiles();
   WaveUseNullDevice();
   SoundUseThread(false);
   if (!SoundInit(44100, 0)) {

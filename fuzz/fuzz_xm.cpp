@@ -2,7 +2,6 @@
 // the song rendered block by block through the same routine the mixing thread uses.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "music/file_layer.h"
 #include "music/sound.h"
@@ -11,55 +10,19 @@
 
 namespace {
 
-// The input is the only file there is; reads past its end give what is left, as fread does.
-struct MemoryFile {
-  const uint8_t* data;
-  size_t size;
-  size_t pos;
-};
-MemoryFile Input;
-bool InputOpen = false;
-
-void* Open(const char*) {
-  if (InputOpen) return nullptr;
-  InputOpen = true;
-  Input.pos = 0;
-  return &Input;
-}
-int Close(void*) {
-  InputOpen = false;
-  return 0;
-}
-int Read(void* buffer, int size, void* handle) {
-  auto* f = static_cast<MemoryFile*>(handle);
-  if (size <= 0 || f->pos >= f->size) return 0;
-  const size_t n = size_t(size) < f->size - f->pos ? size_t(size) : f->size - f->pos;
-  std::memcpy(buffer, f->data + f->pos, n);
-  f->pos += n;
-  return int(n);
-}
-int Seek(void* handle, int offset, int origin) {
-  auto* f = static_cast<MemoryFile*>(handle);
-  const int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(f->pos) : -1;
-  if (base < 0 || base + offset < 0) return -1;
-  f->pos = size_t(base + offset);  // past the end is allowed, as with fseek
-  return 0;
-}
-int Tell(void* handle) { return int(static_cast<MemoryFile*>(handle)->pos); }
-
 // Three seconds at 44100 Hz: enough rows for effects, envelopes and loops to come round.
 constexpr int RenderMs = 3000;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Input = MemoryFile{data, size, 0};
-  SoundSetFileCallbacks(Open, Close, Read, Seek, Tell);
+  // The input is the only file there is.
+  SoundUseMemoryFile("fuzz.xm", data, size);
   WaveUseNullDevice();
   SoundUseThread(false);
 
   Song* song = SongLoad("fuzz.xm", nullptr);
-  if (InputOpen) std::abort();  // the loader must close what it opened
+  if (SoundMemoryFilesOpen() != 0) std::abort();  // the loader must close what it opened
   if (!song) {
     // A refused file always says why.
     if (XmLoadError()[0] == '\0') std::abort();

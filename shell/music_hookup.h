@@ -7,7 +7,7 @@ struct Song;
 // `Song` record include the player's headers first.
 extern struct Song* Song;
 
-// Entry point, first step: hands the player the five file routines.
+// Entry point, first step: hands the player the five file routines (C stdio).
 void MusicInstallFileRoutines();
 // Set-up: opens sound output and loads the song; null, or the error text of the failed step.
 const char* MusicOpen();
@@ -18,9 +18,3 @@ void MusicSamplePosition();
 // End of the timeline: frees the song, then closes sound output.
 void MusicEnd();
 
-// The file routines the player reads through.
-void* FileOpen(const char* name);
-int FileClose(void* handle);
-int FileRead(void* buffer, int count, void* handle);
-int FileSeek(void* handle, int offset, int origin);
-int FileTell(void* handle);

@@ -1,5 +1,5 @@
-// music_xm_fixture.h — small XM files built in code for the player's tests, an in-memory file
-// layer to load them through, and a way to drive a song tick by tick without the mixing thread.
+// music_xm_fixture.h — small XM files built in code for the player's tests, loaded through the
+// player's memory file routines, and a way to drive a song tick by tick without the mixing thread.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -173,49 +173,18 @@ inline std::vector<uint8_t> BuildXm(const SongLayout& s) {
   return out;
 }
 
-// ---- an in-memory file layer: files registered by name, read through the five callbacks
-struct MemoryHandle {
-  const std::vector<uint8_t>* bytes;
-  size_t position;
-};
-
-inline std::map<std::string, std::vector<uint8_t>>& MemoryFiles() {
-  static std::map<std::string, std::vector<uint8_t>> files;
-  return files;
+// ---- the bytes of "fixture.xm", served by the player's memory file routines
+inline std::vector<uint8_t>& FixtureBytes() {
+  static std::vector<uint8_t> bytes;
+  return bytes;
 }
 
-inline void* MemOpen(const char* name) {
-  auto it = MemoryFiles().find(name);
-  return it == MemoryFiles().end() ? nullptr : new MemoryHandle{&it->second, 0};
-}
-inline int MemClose(void* h) {
-  delete static_cast<MemoryHandle*>(h);
-  return 0;
-}
-inline int MemRead(void* buffer, int size, void* h) {
-  auto* m = static_cast<MemoryHandle*>(h);
-  const size_t available = m->position < m->bytes->size() ? m->bytes->size() - m->position : 0;
-  const size_t n = std::min(available, size_t(size));
-  if (n) std::memcpy(buffer, m->bytes->data() + m->position, n);
-  m->position += n;
-  return int(n);
-}
-inline int MemSeek(void* h, int offset, int origin) {
-  auto* m = static_cast<MemoryHandle*>(h);
-  const int64_t base = origin == 1 ? int64_t(m->position) : 0;
-  const int64_t target = base + offset;
-  if (target < 0) return -1;
-  m->position = size_t(target);
-  return 0;
-}
-inline int MemTell(void* h) { return int(static_cast<MemoryHandle*>(h)->position); }
+inline void InstallMemoryFiles() { SoundUseMemoryFile("fixture.xm", FixtureBytes().data(), FixtureBytes().size()); }
 
-inline void InstallMemoryFiles() { SoundSetFileCallbacks(MemOpen, MemClose, MemRead, MemSeek, MemTell); }
-
-// Loads bytes as a song through the memory file layer; null on failure (XmLoadError says why).
+// Loads bytes as a song through the memory file routines; null on failure (XmLoadError says why).
 inline Song* LoadBytes(const std::vector<uint8_t>& bytes, SampleDataHook hook = nullptr) {
+  FixtureBytes() = bytes;
   InstallMemoryFiles();
-  MemoryFiles()["fixture.xm"] = bytes;
   return SongLoad("fixture.xm", hook);
 }
 

@@ -391,23 +391,27 @@ TEST(MusicLoader, RefusedFilesSayWhy) {
 }
 
 TEST(MusicLoader, CallbacksAreInstalledAllOrNothing) {
-  MemoryFiles()["fixture.xm"] = BuildXm(OneChannelSong(1, {}));
+  // Routines that would open anything: a refused open is the layer's doing.
+  static int dummy;
+  const SoundOpenCallback open = [](const char*) -> void* { return &dummy; };
+  const SoundCloseCallback close = [](void*) { return 0; };
+  const SoundReadCallback read = [](void*, int, void*) { return 0; };
+  const SoundSeekCallback seek = [](void*, int, int) { return 0; };
+  const SoundTellCallback tell = [](void*) { return 0; };
   for (int missing = 0; missing < 5; ++missing) {
     SCOPED_TRACE(missing);
-    SoundSetFileCallbacks(missing == 0 ? nullptr : MemOpen, missing == 1 ? nullptr : MemClose,
-                          missing == 2 ? nullptr : MemRead, missing == 3 ? nullptr : MemSeek,
-                          missing == 4 ? nullptr : MemTell);
+    SoundSetFileCallbacks(missing == 0 ? nullptr : open, missing == 1 ? nullptr : close,
+                          missing == 2 ? nullptr : read, missing == 3 ? nullptr : seek,
+                          missing == 4 ? nullptr : tell);
     EXPECT_FALSE(SoundFileCallbacksInstalled());
     EXPECT_EQ(SoundFileOpen("fixture.xm"), nullptr);
     EXPECT_EQ(SongLoad("fixture.xm", nullptr), nullptr);
   }
   EXPECT_EQ(SoundFileRead(nullptr, 4, nullptr), 0);
   EXPECT_EQ(SoundFileTell(nullptr), 0);
-  InstallMemoryFiles();
+  SongHolder song(LoadBytes(BuildXm(OneChannelSong(1, {}))));
   EXPECT_TRUE(SoundFileCallbacksInstalled());
-  Song* song = SongLoad("fixture.xm", nullptr);
-  EXPECT_NE(song, nullptr);
-  SongFree(song);
+  EXPECT_NE(song.song, nullptr);
 }
 
 // A small song from the XM writer that uses most of what the loader reads.

@@ -1,23 +1,12 @@
-// file_routines.cpp — the player's five file routines on C stdio, and the row-start log.
+// file_routines.cpp — the row-start log: a line per row as the song renders.
 #include <cinttypes>
 #include <cstdio>
 
-#include "music/file_layer.h"
 #include "music/sound.h"
 #include "music/xm.h"
 #include "tools/vexel_xm/vexel_xm.h"
 
 namespace {
-
-void* Open(const char* name) { return std::fopen(name, "rb"); }
-int Close(void* handle) { return std::fclose(static_cast<FILE*>(handle)); }
-int Read(void* buffer, int size, void* handle) {
-  return size > 0 ? int(std::fread(buffer, 1, size_t(size), static_cast<FILE*>(handle))) : 0;
-}
-int Seek(void* handle, int offset, int origin) {
-  return std::fseek(static_cast<FILE*>(handle), offset, origin == 1 ? SEEK_CUR : SEEK_SET);
-}
-int Tell(void* handle) { return int(std::ftell(static_cast<FILE*>(handle))); }
 
 FILE* Positions = nullptr;
 
@@ -36,8 +25,6 @@ void TickAndNote(Song* song) {
 }
 
 }  // namespace
-
-void XmPlayerInstallFileRoutines() { SoundSetFileCallbacks(Open, Close, Read, Seek, Tell); }
 
 bool XmPositionsOpen(const std::string& path) {
   Positions = std::fopen(path.c_str(), "w");

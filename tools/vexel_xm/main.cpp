@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "music/file_layer.h"
 #include "music/player_control.h"
 #include "music/sound.h"
 #include "music/xm.h"
@@ -155,7 +156,7 @@ Song* XmLoadSong(const std::string& path) {
 int main(int argc, char** argv) {
   XmPlayerOptions options;
   if (int status = ParseOptions(argc, argv, &options)) return status < 0 ? 0 : status;
-  XmPlayerInstallFileRoutines();
+  SoundUseStdioFiles();
   SoundSetMasterVolume(options.volume);
 
   if (options.wavPath.empty() && options.rawPath.empty() && !options.info) {

@@ -25,9 +25,6 @@ struct XmPlayerOptions {
 // a song that never repeats its order sequence (an endless pattern loop) ends all the same.
 constexpr int XmPassCapSeconds = 30 * 60;
 
-// Installs C stdio routines as the player's file layer.
-void XmPlayerInstallFileRoutines();
-
 // Row starts as they are rendered, written to a TSV file: output frame, order, pattern, row.
 bool XmPositionsOpen(const std::string& path);
 void XmPositionsWatch(Song* song);  // hooks the song's tick routine
