@@ -40,19 +40,13 @@ struct Picture {
         if (x * x + y * y <= r * r) Set(cx + x, cy + y, c);
   }
   int Text(int x, int y, std::string_view s, int scale, uint8_t c) {
-    for (char ch : s) {
-      if (const uint8_t* rows = FontGlyph(ch))
-        for (int r = 0; r < kFontHeight; ++r)
-          for (int col = 0; col < kFontWidth; ++col)
-            if (rows[r] & (0x10 >> col))
-              for (int dy = 0; dy < scale; ++dy)
-                for (int dx = 0; dx < scale; ++dx) Set(x + col * scale + dx, y + r * scale + dy, c);
-      x += kFontAdvance * scale;
-    }
-    return x;
+    return FontDrawText(x, y, s, scale, [&](int px, int py) {
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx) Set(px + dx, py + dy, c);
+    });
   }
   void TextCentred(int y, std::string_view s, int scale, uint8_t ink, uint8_t shadow) {
-    int x = (w - (int(s.size()) * kFontAdvance - 1) * scale) / 2;
+    int x = (w - FontTextWidth(s, scale)) / 2;
     Text(x + 1, y + 1, s, scale, shadow);
     Text(x, y, s, scale, ink);
   }

@@ -22,7 +22,6 @@ int ExportFrame(const Options& options) {
   bool found = false;
   HeadlessShowOptions show;
   show.onFrame = [&](const Surface& s) {
-    if (TimelineIndex > options.frameEntry) return false;  // the entry is over: no such frame
     if (TimelineIndex > options.frameEntry) return false;  // that entry is over: no such frame
     if (TimelineIndex != options.frameEntry || SceneElapsedMs < options.frameMs) return true;
     frame.resize(size_t(s.width) * s.height);
@@ -49,14 +48,12 @@ int ExportFrame(const Options& options) {
 namespace {
 constexpr int ThumbW = 160, ThumbH = 120, LabelH = 12, Columns = 8;
 
+// Labels lie inside their cells; the bounds test only keeps a stray one inside the sheet.
 void DrawText(std::vector<uint32_t>& img, int stride, int x, int y, const char* text, uint32_t colour) {
-  for (; *text; ++text, x += kFontAdvance) {
-    const uint8_t* rows = FontGlyph(*text);
-    if (!rows) continue;
-    for (int r = 0; r < kFontHeight; ++r)
-      for (int c = 0; c < kFontWidth; ++c)
-        if (rows[r] & (0x10 >> c)) img[size_t(y + r) * stride + x + c] = colour;
-  }
+  const int rows = int(img.size() / size_t(stride));
+  FontDrawText(x, y, text, 1, [&](int px, int py) {
+    if (px >= 0 && py >= 0 && px < stride && py < rows) img[size_t(py) * size_t(stride) + size_t(px)] = colour;
+  });
 }
 }  // namespace
 

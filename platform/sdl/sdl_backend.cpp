@@ -251,13 +251,7 @@ class SdlBackend : public PlatformBackend {
 
   static void DrawText(SDL_Renderer* r, int x, int y, const char* text) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    for (; *text; ++text, x += kFontAdvance) {
-      const uint8_t* rows = FontGlyph(*text);
-      if (!rows) continue;
-      for (int yy = 0; yy < kFontHeight; ++yy)
-        for (int xx = 0; xx < kFontWidth; ++xx)
-          if (rows[yy] & (0x10 >> xx)) SDL_RenderDrawPoint(r, x + xx, y + yy);
-    }
+    FontDrawText(x, y, text, 1, [r](int px, int py) { SDL_RenderDrawPoint(r, px, py); });
   }
 
   void DrawDialog(SDL_Renderer* r, Window* dialog, int focus) {
@@ -277,7 +271,7 @@ class SdlBackend : public PlatformBackend {
     }
     for (int i = 0; i < 3; ++i) {
       const Control& c = Controls[i];
-      const int textW = int(std::strlen(c.text)) * kFontAdvance - 1;
+      const int textW = FontTextWidth(c.text);
       if (c.id == IDC_FULLSCREEN) {
         SDL_Rect box{c.rect.x, c.rect.y + (c.rect.h - 11) / 2, 11, 11};
         FillBox(r, box, 0x40);

@@ -147,21 +147,10 @@ void Canvas::Polygon(const std::vector<std::pair<int, int>>& pts, Rgb c) {
   }
 }
 
-int Canvas::TextWidth(std::string_view text, int scale) {
-  return text.empty() ? 0 : (int(text.size()) * kFontAdvance - 1) * scale;
-}
+int Canvas::TextWidth(std::string_view text, int scale) { return FontTextWidth(text, scale); }
 
 int Canvas::Text(int x, int y, std::string_view text, int scale, Rgb c) {
-  int pen = x;
-  for (char ch : text) {
-    if (const uint8_t* rows = FontGlyph(ch)) {
-      for (int r = 0; r < kFontHeight; ++r)
-        for (int col = 0; col < kFontWidth; ++col)
-          if (rows[r] & (0x10 >> col))
-            FillRect(pen + col * scale, y + r * scale, pen + (col + 1) * scale, y + (r + 1) * scale, c);
-    }
-    pen += kFontAdvance * scale;
-  }
+  FontDrawText(x, y, text, scale, [&](int px, int py) { FillRect(px, py, px + scale, py + scale, c); });
   return TextWidth(text, scale);
 }
 
