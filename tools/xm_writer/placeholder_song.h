@@ -1,4 +1,4 @@
-// placeholder_song.h — a short song that stands in for the show's soundtrack until it exists.
+// placeholder_song.h — a short synthesised XM loop for the player's tests; the show's own song is tools/soundtrack's.
 #pragma once
 #include <cstdint>
 #include <vector>
