@@ -1,8 +1,8 @@
 // blend.cpp — what the display device cannot do, done pixel by pixel on locked surfaces:
 // constant-alpha blends (keyed, scaled), per-pixel alpha, faded copies, tints, scanlines.
 // Only the blue, green and red bytes are written; byte X of the destination is kept.
+#include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 
 #include "render/pixel_rows.h"
 #include "render/render.h"
@@ -46,14 +46,15 @@ void UnlockPair(Surface* src, Surface* dst) {
   SurfaceUnlock(dst);
 }
 
-// The unscaled frame: the whole source at (x, y), clipped; op(srcRow, dstRow, count).
+// The unscaled frame: the whole source at (x, y), clipped to the screen and the destination;
+// op(srcRow, dstRow, count).
 template <typename RowOp>
 void Unscaled(Surface* dst, int32_t x, int32_t y, Surface* src, RowOp op) {
   SurfaceDesc desc;
   SurfaceGetDesc(src, &desc);
   Rect d{x, y, x + int32_t(desc.width), y + int32_t(desc.height)};
   Rect s{0, 0, int32_t(desc.width), int32_t(desc.height)};
-  ClipBlitRects(d, s);
+  ClipBlitRectsTo(d, s, dst);
   if (d.right <= d.left || d.bottom <= d.top) return;
   Locked ls, ld;
   if (!LockPair(src, dst, ls, ld)) return;
@@ -71,7 +72,7 @@ template <typename RowOp>
 void Scaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surface* src, int32_t sx,
             int32_t sy, int32_t sw, int32_t sh, RowOp op) {
   Rect d, s;
-  ScaledBlendRects(src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
+  ScaledBlendRects(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
   if (d.right <= d.left || d.bottom <= d.top) return;
   const int32_t dcols = d.right - d.left, drows = d.bottom - d.top;
   const int32_t stepX = dcols > 1 ? ((s.right - s.left - 1) * 256) / (dcols - 1) : 0;
@@ -178,6 +179,17 @@ void BlitFaded(Surface* dst, int32_t x, int32_t y, Surface* src, int32_t level) 
   }
 }
 
+namespace {
+// The part [begin, end) of a caller's span that a primitive without a source may touch: within
+// 0..limit, the drawable size. Edges come in 64 bits, since x + width may pass 2^31.
+struct Span {
+  int32_t begin, end;
+};
+Span Within(int64_t begin, int64_t end, int32_t limit) {
+  return {int32_t(std::clamp<int64_t>(begin, 0, limit)), int32_t(std::clamp<int64_t>(end, 0, limit))};
+}
+}  // namespace
+
 void TintRect(Surface* surface, int32_t x, int32_t y, int32_t width, int32_t height, int32_t amount,
               uint32_t colour) {
   const int32_t g = int32_t(colour) % 256;
@@ -186,14 +198,19 @@ void TintRect(Surface* surface, int32_t x, int32_t y, int32_t width, int32_t hei
   uint8_t* bits = nullptr;
   if (Failed(SurfaceLock(surface, &desc, &bits))) return;
   const Locked l{bits, desc.pitch};
+  int32_t w, h;
+  DrawableSize(surface, w, h);
+  const Span cols = Within(x, int64_t(x) + width, w);
+  const Span rows = Within(y, int64_t(y) + height, h);
+  const int32_t n = cols.end - cols.begin;
   const bool fast = InByteRange(amount) && InByteRange(g);
   const uint32_t keep = uint32_t(255 - amount), add = uint32_t(g * amount);
-  for (int32_t r = y; r < y + height; ++r) {
-    uint32_t* row = l.Row(r) + x;
+  for (int32_t r = rows.begin; n > 0 && r < rows.end; ++r) {
+    uint32_t* row = l.Row(r) + cols.begin;
     if (fast) {
-      TintRow(row, width, keep, add);
+      TintRow(row, n, keep, add);
     } else {
-      for (int32_t i = 0; i < width; ++i) {
+      for (int32_t i = 0; i < n; ++i) {
         uint32_t out = row[i] & X_MASK;
         for (int sh = 0; sh < 24; sh += 8)
           out |= (uint32_t((int32_t((row[i] >> sh) & 255) * (255 - amount) + g * amount) >> 8) & 255) << sh;
@@ -210,10 +227,17 @@ void DarkenScanlines(Surface* surface, int32_t x, int32_t y, int32_t width, int3
   uint8_t* bits = nullptr;
   if (Failed(SurfaceLock(surface, &desc, &bits))) return;
   const Locked l{bits, desc.pitch};
-  for (int32_t k = 0; k < (height + 3) / 4; ++k) {
-    for (int32_t r : {y + 4 * k + 1, y + 4 * k + 2}) {
-      HalveRow(l.Row(r) + x, width);
-    }
+  // Whole groups of four rows, the last one perhaps reaching below the rectangle; in each,
+  // the middle two rows are darkened.
+  const int64_t groups = (int64_t(height) + 3) / 4;
+  int32_t w, h;
+  DrawableSize(surface, w, h);
+  const Span cols = Within(x, int64_t(x) + width, w);
+  const Span rows = Within(y, int64_t(y) + 4 * groups, h);
+  const int32_t n = cols.end - cols.begin;
+  for (int32_t r = rows.begin; n > 0 && r < rows.end; ++r) {
+    const int64_t inGroup = (int64_t(r) - y) % 4;
+    if (inGroup == 1 || inGroup == 2) HalveRow(l.Row(r) + cols.begin, n);
   }
   SurfaceUnlock(surface);
 }

@@ -1,4 +1,4 @@
-// blit.cpp — clipping to the screen, and the fills, copies, stretches, keyed copies and
+// blit.cpp — clipping to the screen and the destination, and the fills, copies, stretches, keyed copies and
 // tiling that the display device performs for the scenes.
 #include <cstdint>
 
@@ -17,7 +17,7 @@ HResult BltRepeated(Surface* dst, const Rect* d, Surface* src, const Rect* s, ui
 }
 
 // The rectangles of BlitScaled and the scaled blends: 0 in a size stands for the source's own.
-void ScaledRects(Surface* src, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
+void ScaledRects(Surface* dst, Surface* src, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
                  int32_t sw, int32_t sh, Rect& d, Rect& s) {
   SurfaceDesc desc;
   SurfaceGetDesc(src, &desc);
@@ -25,26 +25,26 @@ void ScaledRects(Surface* src, int32_t dx, int32_t dy, int32_t dw, int32_t dh, i
   if (sw == 0 || sh == 0) sx = 0, sy = 0, sw = int32_t(desc.width), sh = int32_t(desc.height);
   d = Rect{dx, dy, dx + dw, dy + dh};
   s = Rect{sx, sy, sx + sw, sy + sh};
-  ClipBlitRects(d, s);
+  ClipBlitRectsTo(d, s, dst);
 }
 }  // namespace
 
-void ScaledBlendRects(Surface* src, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
+void ScaledBlendRects(Surface* dst, Surface* src, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
                       int32_t sy, int32_t sw, int32_t sh, Rect& d, Rect& s) {
-  ScaledRects(src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
+  ScaledRects(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
 }
 
 HResult BlitScaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surface* src,
                    int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   Rect d, s;
-  ScaledRects(src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
+  ScaledRects(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
   return BltRepeated(dst, &d, src, &s, 0);
 }
 
 HResult BlitKeyed(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surface* src,
                   int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t key) {
   Rect d, s;
-  ScaledRects(src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
+  ScaledRects(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
   SurfaceSetColorKey(src, key, key);
   return BltRepeated(dst, &d, src, &s, BltFlags::KeySrc);
 }

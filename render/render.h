@@ -8,6 +8,14 @@
 // Cuts the destination rectangle to the 640x480 screen and shrinks the source in proportion.
 // An all-zero destination afterwards means there is nothing to draw.
 void ClipBlitRects(Rect& d, Rect& s);
+// The same cut to width x height instead of the screen.
+void ClipBlitRectsWithin(Rect& d, Rect& s, int32_t width, int32_t height);
+// The cut every primitive makes: to the screen and to the destination surface, whichever is
+// smaller in each direction, so that no caller can make a primitive write outside its surface.
+// On a 640x480 destination it is ClipBlitRects to the bit. A null dst counts as the screen.
+void ClipBlitRectsTo(Rect& d, Rect& s, const Surface* dst);
+// Where a primitive may draw on dst: the screen, cut to the surface where it is smaller.
+void DrawableSize(const Surface* dst, int32_t& width, int32_t& height);
 
 HResult BlitScaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surface* src,
                    int32_t sx, int32_t sy, int32_t sw, int32_t sh);
