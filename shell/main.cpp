@@ -7,6 +7,7 @@
 #include "assets/archive.h"
 #include "music/sound.h"
 #include "platform/wave.h"
+#include "shell/data_folder.h"
 #include "shell/entry.h"
 #include "shell/frame_export.h"
 #include "shell/music_hookup.h"
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
   if (options.mode == Options::Mode::Help) return std::fputs(UsageText(), stdout), 0;
   if (options.mode == Options::Mode::Version) return std::printf("vexel %s\n", VEXEL_VERSION), 0;
   DataDirectory = options.dataDir.empty() ? FindDataDirectory() : options.dataDir;
+  // A folder the user named, and whatever folder an export reads, must hold both files. The
+  // dialog run without options keeps the original's own error boxes.
+  if (!options.dataDir.empty() || options.mode != Options::Mode::Show) {
+    const std::string problem = DataFolderProblem(DataDirectory);
+    if (!problem.empty()) return std::fprintf(stderr, "vexel: %s\n", problem.c_str()), 1;
+  }
 
   if (options.mode == Options::Mode::Frame) return ExportFrame(options);
   if (options.mode == Options::Mode::ContactSheet) return ExportContactSheet(options);
