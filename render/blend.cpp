@@ -1,6 +1,7 @@
 // blend.cpp — what the display device cannot do, done pixel by pixel on locked surfaces:
 // constant-alpha blends (keyed, scaled), per-pixel alpha, faded copies, tints, scanlines.
-// Only the blue, green and red bytes are written; byte X of the destination is kept.
+// Only the blue, green and red bytes are written; byte X of the destination is kept. Each keeps
+// to the screen and to its destination surface, whatever rectangle the caller passes.
 #include <algorithm>
 #include <cstdint>
 
