@@ -102,6 +102,11 @@ void VoiceSetPanning(int32_t index, int32_t panning) {
 namespace {
 
 constexpr float kFracScale = 1.0f / 2147483648.0f;  // 2^-31
+// A gain g plays as g / 255. Dividing, not multiplying by a rounded 1/255, keeps every gain the
+// nearest float to its true value (126 of the 256 would be one ulp off), and with them the ties
+// where a finished ramp rounds its gains.
+constexpr float kGainDivisor = 255.0f;
+// The ramp step is (target - current) scaled by 1/255 and 1/RampFrames as two products.
 constexpr float kGainScale = 1.0f / 255.0f;
 
 // The voice in hand. Kept static, as the routine only ever runs on the mixing thread.
@@ -276,16 +281,16 @@ void MixVoice(Voice* voice, float* out, int32_t frames) {
     // 3.-5. Render the sub-chunk.
     if (ramping) {
       if (c > 0) {
-        float gl = static_cast<float>(voice->currentLeft) * kGainScale;
-        float gr = static_cast<float>(voice->currentRight) * kGainScale;
+        float gl = static_cast<float>(voice->currentLeft) / kGainDivisor;
+        float gr = static_cast<float>(voice->currentRight) / kGainDivisor;
         RenderRamp(out, c, forward, &gl, &gr, voice->rampStepLeft, voice->rampStepRight);
         voice->currentLeft = GainFromFloat(gl);
         voice->currentRight = GainFromFloat(gr);
         voice->rampFramesLeft -= c;
       }
     } else if (c > 0) {
-      RenderFixed(out, c, forward, static_cast<float>(voice->leftGain) * kGainScale,
-                  static_cast<float>(voice->rightGain) * kGainScale);
+      RenderFixed(out, c, forward, static_cast<float>(voice->leftGain) / kGainDivisor,
+                  static_cast<float>(voice->rightGain) / kGainDivisor);
     }
     out += 2 * static_cast<size_t>(c);
     remaining -= c;

@@ -277,6 +277,26 @@ TEST_F(Mixer, VolumeFromZeroReachesFullInExactlyRampFramesEqualSteps) {
   }
 }
 
+// Every gain plays as the sample value times the float nearest to gain / 255: a build that
+// multiplies by a rounded 1/255 is one ulp off for about half of the 256 gains.
+TEST_F(Mixer, FixedGainsAreTheGainDividedBy255ForEveryGain) {
+  Sample s = MakeSample(std::vector<int16_t>(64, 12345), SampleLoopNone, 0, 0);
+  int mismatches = 0;
+  for (int g = 0; g < 256; ++g) {
+    Voice* v = StartPlain(&s, 44100);
+    v->leftGain = v->currentLeft = v->rampTargetLeft = uint8_t(g);
+    v->rightGain = v->currentRight = v->rampTargetRight = uint8_t(255 - g);
+    const std::vector<float> out = Mix(3);
+    const float left = 12345.0f * (float(g) / 255.0f), right = 12345.0f * (float(255 - g) / 255.0f);
+    for (int k = 0; k < 3; ++k) {
+      mismatches += out[size_t(2 * k)] != left;
+      mismatches += out[size_t(2 * k + 1)] != right;
+    }
+    VoiceStop(0);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(Mixer, ChangeDuringARampStartsANewRampFromTheGainReached) {
   Sample s = MakeSample(std::vector<int16_t>(4000, 10000), SampleLoopNone, 0, 0);
   VoiceStart(0, &s);
