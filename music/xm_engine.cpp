@@ -121,9 +121,15 @@ int SongNotePeriod(const Song* song, int realNote, int finetune) {
 void ChannelResetInstrument(Channel* channel, Sample* sample) {
   channel->volume = sample->volume;
   channel->panning = sample->panning;
-  channel->volumeEnvelope = ChannelEnvelope{};
+  // The walk starts over; the value stays, so an envelope whose first point lies after tick 0
+  // holds what the previous note reached until it gets there.
+  for (ChannelEnvelope* env : {&channel->volumeEnvelope, &channel->panningEnvelope}) {
+    env->pointIndex = 0;
+    env->tick = 0;
+    env->step = 0;
+    env->finished = 0;
+  }
   channel->volumeEnvelope.output = 64;
-  channel->panningEnvelope = ChannelEnvelope{};
   channel->panningEnvelope.output = 32;
   channel->keyOff = 0;
   channel->fadeout = 65536;

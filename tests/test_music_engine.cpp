@@ -235,6 +235,20 @@ TEST(MusicEngine, VolumeEnvelopesSustainLoopAndEnd) {
   }
 }
 
+// A new instrument restarts the envelope's walk but not its value: an envelope whose first
+// point lies after tick 0 holds the value the last one reached until it gets there.
+TEST(MusicEngine, NewNoteHoldsTheEnvelopeValueUntilItsFirstPoint) {
+  SongLayout layout = OneChannelSong(2, {{0, {C4, 1}}, {1, {C4, 1}}});
+  layout.instruments[0].volume = {{{3, 48}, {5, 16}}, -1, 0, 0, 0, EnvelopeOn};
+  PlayingSong s(layout);
+  const int expected[] = {0, 0, 0, 48, 32, 16,  // row 0 from a fresh channel: value 0 until tick 3
+                          32, 32, 32, 48, 32, 16};  // row 1: the value reached (32) until tick 3
+  for (size_t t = 0; t < std::size(expected); ++t) {
+    s.Ticks(1);
+    ASSERT_EQ(s.Ch().volumeEnvelope.output, expected[t]) << "tick " << t;
+  }
+}
+
 TEST(MusicEngine, KeyOffWithoutVolumeEnvelopeSilencesAtOnce) {
   PlayingSong s(OneChannelSong(2, {{0, {C4, 1}}, {1, {0, 0, 0, 20, 0}}}));
   s.Ticks(6);
