@@ -110,6 +110,9 @@ void VibratoAdvance(Channel* ch) {
 void ChannelTremor(Channel* ch) {
   if (ch->tremorCounter >= ch->tremorOn) ch->volumeOffset = -ch->volume;
   ch->tremorCounter = uint8_t(ch->tremorCounter + 1);
+  // At or past on + off, not only on reaching it: a later, shorter Txy finds the counter already
+  // beyond its period, and a test for equality would let it count on to 255 and wrap, silencing
+  // the channel for up to 255 ticks.
   if (ch->tremorCounter >= ch->tremorOn + ch->tremorOff) ch->tremorCounter = 0;
   ch->updateFlags |= ChannelUpdateVolume;
 }
