@@ -15,6 +15,11 @@ void XmSetLoadError(const char* reason);
 void XmTick(Song* song);
 void XmRowStart(Song* song);
 void XmTickEffects(Song* song);
+// The order position and row whose cells the current row plays, as the engine took them up at
+// the row's first tick: a jump or break past the song or the pattern reads as the order or row
+// that plays instead, and a pattern loop that has already moved the row counter back does not
+// change it. For loggers, which call it after the tick routine of a row's first tick.
+void XmPlayingPosition(const Song* song, int* order, int* row);
 // Stores bpm and sets samples per tick from MixRate (at least one frame per tick).
 void SongSetBpm(Song* song, int bpm);
 

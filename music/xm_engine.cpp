@@ -103,6 +103,11 @@ void SongSetBpm(Song* song, int bpm) {
   song->samplesPerTick = std::max(1, TruncSaturated(perTick));
 }
 
+void XmPlayingPosition(const Song* song, int* order, int* row) {
+  *order = song ? song->orderPosition.load(std::memory_order_relaxed) : 0;
+  *row = song ? song->cellRow : 0;
+}
+
 int AmigaPeriod(int note, int finetune) {
   auto semitone = [](int k) {
     const double exponent = double(132 - k) * double(0.0833333358f);

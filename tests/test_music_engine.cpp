@@ -73,6 +73,34 @@ TEST(MusicEngine, RowsStartEvery5292FramesOfOutputAtSpeed6And125Bpm) {
   SoundUseThread(true);
 }
 
+// What a position log reports for each row start: the order and row that play, after the
+// engine has brought a jump or break back into the song.
+TEST(MusicEngine, PlayingPositionIsTheRowThatPlays) {
+  SongLayout layout;
+  layout.songLength = 2;
+  layout.orders = {0, 1};
+  PatternSpec first, second;
+  first.rows = 4;
+  first.cells.resize(4);
+  first.cells[1] = {0, 0, 0, 13, 0x40};  // D40: row 40 of an 8-row pattern plays as row 0
+  second.rows = 8;
+  second.cells.resize(8);
+  second.cells[1] = {0, 0, 0, 14, 0x60};  // E60: loop start
+  second.cells[2] = {0, 0, 0, 14, 0x61};  // E61: back to row 1 once
+  second.cells[3] = {0, 0, 0, 11, 0x05};  // B05: past the song, order 0
+  layout.patterns = {first, second};
+  layout.instruments.push_back(SimpleInstrument());
+  layout.speed = 1;
+  PlayingSong s(layout);
+  const std::pair<int, int> expected[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 1}, {1, 2}, {1, 3}, {0, 0}};
+  for (size_t k = 0; k < std::size(expected); ++k) {
+    s.Ticks(1);
+    int order = -1, row = -1;
+    XmPlayingPosition(s.song, &order, &row);
+    EXPECT_EQ(std::make_pair(order, row), expected[k]) << "row start " << k;
+  }
+}
+
 TEST(MusicEngine, NotesStartTheirVoicesAtThePitchOfTheMode) {
   struct Case {
     const char* name;

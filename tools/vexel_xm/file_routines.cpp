@@ -11,17 +11,18 @@ namespace {
 FILE* Positions = nullptr;
 
 // Runs in place of the song's own tick routine (on the mixing thread when playing live).
-// A tick that starts a row is noted with the row it takes up, before the tick's effects
-// (a pattern loop, say) move the row counter on.
+// A tick that starts a row is noted after it ran, with the order and row the engine took up
+// and plays (a break past a short pattern plays row 0, whatever the break said).
 SongTickRoutine WatchedTick = nullptr;
 void TickAndNote(Song* song) {
-  if (song->tick == 0 && Positions) {
-    const int order = song->nextOrder >= 0 ? song->nextOrder : song->orderPosition.load();
-    const int row = song->nextRow >= 0 ? song->nextRow : song->row.load();
+  const bool rowStart = song->tick == 0;
+  if (WatchedTick) WatchedTick(song);
+  if (rowStart && Positions) {
+    int order = 0, row = 0;
+    XmPlayingPosition(song, &order, &row);
     const int pattern = order >= 0 && order < 256 ? song->orderTable[order] : -1;
     std::fprintf(Positions, "%" PRIu64 "\t%d\t%d\t%d\n", SoundRenderFrame(), order, pattern, row);
   }
-  if (WatchedTick) WatchedTick(song);
 }
 
 }  // namespace
