@@ -3,6 +3,10 @@
 #include "music/file_layer.h"
 #include "music/song.h"
 
+// The most memory a song's pattern cells and sample data (16-bit, with guard values) may take;
+// a file that would need more is refused before it is allocated.
+constexpr uint64_t XmMaxSongBytes = uint64_t(256) << 20;
+
 // Builds song (zero-filled) from an open file. False on failure, with whatever was built left in
 // the song for SongFree; XmLoadError() then says why.
 bool XmLoad(Song* song, SoundFile* file);

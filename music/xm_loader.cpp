@@ -3,9 +3,11 @@
 // Values a damaged or unusual file can carry are brought into the ranges the engine and the mixer
 // index with, the way a tracker would play them, or the file is refused with a reason that
 // XmLoadError() returns. Nothing the file says can make the player index outside its records:
-//   refused   no signature; 0 or more than 256 channels; more than 256 patterns; more than 128
-//             instruments; a pattern of more than 256 rows; more than 16 samples in an instrument;
-//             a file that ends before its sample data.
+//   refused   no signature; 0 or more than 256 channels (one voice each); more than 16 samples in
+//             an instrument; a file that ends before its sample data; a song whose pattern cells
+//             and sample data together would take more than XmMaxSongBytes. Pattern, row and
+//             instrument counts are taken as the file gives them: trackers write patterns of
+//             more than 256 rows and more than 128 instruments (a cell names only 1..128 of them).
 //   clamped   song length to 1..256; a restart position outside the song to 0; BPM 0 to 125 and
 //             above 255 to 255; a pattern of 0 rows to 64 empty rows; notes 98..254 to no note;
 //             instruments above 128 to none; envelopes to 12 points of value 0..64 whose ticks
@@ -31,12 +33,23 @@ namespace {
 thread_local const char* LoadError = "";
 
 constexpr int MaxChannels = 256;     // one voice per channel
-constexpr int MaxPatterns = 256;     // the order table holds bytes
-constexpr int MaxRows = 256;         // FastTracker's own limit
-constexpr int MaxInstruments = 128;  // a cell names 1..128
 constexpr int EmptyPatternRows = 64;
-// Sample data given by a hook is not bounded by the file, so its size is.
-constexpr uint32_t MaxHookedSampleLength = 1u << 26;
+// Cells are read into a buffer that grows with what the file gives, from this many on, so that a
+// header claiming a huge pattern costs no more memory than the file holds.
+constexpr size_t FirstCellChunk = 4096;
+
+// What the song's cells and sample data take so far, against XmMaxSongBytes. Every allocation
+// whose size the file decides is charged before it is made.
+struct Budget {
+  uint64_t used = 0;
+  bool Take(uint64_t bytes) {
+    if (bytes > XmMaxSongBytes - used) return false;
+    used += bytes;
+    return true;
+  }
+};
+constexpr const char* TooLarge = "song too large (patterns and samples over 256 MiB)";
+static_assert(XmMaxSongBytes == uint64_t(256) << 20, "TooLarge names the bound");
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -98,10 +111,24 @@ T* AllocZeroed(size_t count) {
   return new (std::nothrow) T[count]();
 }
 
-// Reads one pattern's packed cells; exactly rows x channels of them, as FastTracker writes them.
-void UnpackCells(Reader& in, PatternCell* cells, size_t count) {
+// Reads one pattern's packed cells; exactly count = rows x channels of them, as FastTracker
+// writes them, into pattern.cells. Each cell takes at least a byte of the file, so the buffer
+// grows as they arrive rather than being sized by the header. False when out of memory.
+bool UnpackCells(Reader& in, Pattern& pattern, size_t count) {
+  size_t capacity = std::min(count, FirstCellChunk);
+  pattern.cells = AllocZeroed<PatternCell>(capacity);
+  if (!pattern.cells) return false;
   for (size_t k = 0; k < count && !in.shortRead; ++k) {
-    PatternCell& cell = cells[k];
+    if (k == capacity) {
+      const size_t grown = std::min(count, capacity * 2);
+      PatternCell* cells = AllocZeroed<PatternCell>(grown);
+      if (!cells) return false;
+      std::memcpy(cells, pattern.cells, capacity * sizeof(PatternCell));
+      delete[] pattern.cells;
+      pattern.cells = cells;
+      capacity = grown;
+    }
+    PatternCell& cell = pattern.cells[k];
     uint8_t b;
     in.Read(&b, 1);
     uint8_t fields[5] = {0, 0, 0, 0, 0};
@@ -121,6 +148,7 @@ void UnpackCells(Reader& in, PatternCell* cells, size_t count) {
     else if (cell.note > 97 && cell.note != 255) cell.note = 0;  // no such note: an empty note column
     if (cell.instrument > 128) cell.instrument = 0;
   }
+  return true;
 }
 
 // Brings an envelope into the shape the engine walks: at most 12 points, values 0..64, ticks that
@@ -241,8 +269,6 @@ bool XmLoad(Song* song, SoundFile* file) {
 
   if (channels < 1) return Fail("no channels");
   if (channels > MaxChannels) return Fail("too many channels (more than 256)");
-  if (filePatterns > MaxPatterns) return Fail("too many patterns (more than 256)");
-  if (instruments > MaxInstruments) return Fail("too many instruments (more than 128)");
   if (instruments < 0) instruments = 0;
   // The order table has 256 entries and an empty song still plays its first order.
   songLength = std::clamp(songLength, 1, 256);
@@ -264,6 +290,7 @@ bool XmLoad(Song* song, SoundFile* file) {
   song->patterns = AllocZeroed<Pattern>(size_t(song->patternRecordCount));
   if (!song->patterns) return Fail("out of memory");
 
+  Budget budget;
   in.SeekTo(60 + int64_t(headerSize));
   for (int p = 0; p < filePatterns; ++p) {
     uint8_t ph[9];
@@ -273,19 +300,24 @@ bool XmLoad(Song* song, SoundFile* file) {
     const uint32_t phLength = U32(ph);
     int rows = U16(ph + 5);
     const int packed = U16(ph + 7);
-    if (rows > MaxRows) return Fail("pattern with more than 256 rows");
     // A longer pattern header than ours carries fields we do not know; skip them.
     if (phLength > 9) in.SeekTo(int64_t(start) + phLength);
     Pattern& pattern = song->patterns[p];
     const bool empty = rows == 0;
     if (empty) rows = EmptyPatternRows;  // a pattern needs rows to play; 0 rows plays as an empty one
     pattern.rowCount = rows;
-    pattern.cells = AllocZeroed<PatternCell>(size_t(rows) * size_t(channels));
-    if (!pattern.cells) return Fail("out of memory");
-    if (packed != 0 && !empty) UnpackCells(in, pattern.cells, size_t(rows) * size_t(channels));
+    const size_t cellCount = size_t(rows) * size_t(channels);
+    if (!budget.Take(uint64_t(cellCount) * sizeof(PatternCell))) return Fail(TooLarge);
+    if (packed != 0 && !empty) {
+      if (!UnpackCells(in, pattern, cellCount)) return Fail("out of memory");
+    } else {
+      pattern.cells = AllocZeroed<PatternCell>(cellCount);
+      if (!pattern.cells) return Fail("out of memory");
+    }
     if (in.shortRead) return Fail("truncated file (pattern data)");
   }
   for (int p = filePatterns; p < referenced; ++p) {
+    if (!budget.Take(uint64_t(EmptyPatternRows) * uint64_t(channels) * sizeof(PatternCell))) return Fail(TooLarge);
     song->patterns[p].rowCount = EmptyPatternRows;
     song->patterns[p].cells = AllocZeroed<PatternCell>(size_t(EmptyPatternRows) * size_t(channels));
     if (!song->patterns[p].cells) return Fail("out of memory");
@@ -382,6 +414,9 @@ bool XmLoad(Song* song, SoundFile* file) {
       FitLoop(sample);
       sample->panning = sh[15];
       sample->relativeNote = int8_t(sh[16]);
+      // The 16-bit data with its guard values, charged as the header claims it: a file cut
+      // short keeps less, but what it claims is refused up front when it cannot fit.
+      if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return Fail(TooLarge);
     }
 
     for (int s = 0; s < sampleCount; ++s) {
@@ -390,8 +425,6 @@ bool XmLoad(Song* song, SoundFile* file) {
         in.Skip(fileBytes[s]);
         continue;
       }
-      if (song->sampleDataHook && sample->length > MaxHookedSampleLength)
-        return Fail("sample too long (more than 64M values)");
       if (!LoadSampleData(in, song, sample, fileBytes[s], i, s)) {
         if (LoadError[0] != '\0') return false;
         for (int rest = s + 1; rest < sampleCount; ++rest) {

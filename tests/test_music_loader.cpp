@@ -11,6 +11,8 @@ using namespace xmfx;
 
 namespace {
 
+constexpr uint8_t C4Note = 49;
+
 struct SongHolder {
   Song* song;
   explicit SongHolder(Song* s) : song(s) {}
@@ -364,13 +366,13 @@ TEST(MusicLoader, RefusedFilesSayWhy) {
   SongLayout wide = base();
   wide.channels = 257;
   cases.push_back({"257 channels", BuildXm(wide), "too many channels"});
-  SongLayout longPattern = base();
-  longPattern.patterns[0].rows = 257;
-  longPattern.patterns[0].packedEmpty = true;
-  cases.push_back({"257 rows", BuildXm(longPattern), "more than 256 rows"});
-  SongLayout instruments = base();
-  instruments.instrumentCount = 129;
-  cases.push_back({"129 instruments", BuildXm(instruments), "too many instruments"});
+  // A sample that fits the bound alone, after cells that leave it no room: the total counts.
+  SongLayout heavy = base();
+  heavy.channels = 8;
+  heavy.patterns[0].rows = 65535;
+  heavy.patterns[0].packedEmpty = true;
+  heavy.instruments[0].samples[0].lengthBytes = int64_t(XmMaxSongBytes / 2) - 8 - 1000;
+  cases.push_back({"cells and samples over the bound", BuildXm(heavy), "too large"});
   std::vector<uint8_t> shortHeader = BuildXm(base());
   shortHeader.resize(200);
   cases.push_back({"cut in the header", shortHeader, "truncated"});
@@ -388,6 +390,43 @@ TEST(MusicLoader, RefusedFilesSayWhy) {
   InstallMemoryFiles();
   EXPECT_EQ(SongLoad("missing.xm", nullptr), nullptr);
   EXPECT_NE(std::string(XmLoadError()).find("cannot open"), std::string::npos) << XmLoadError();
+}
+
+// Patterns longer than 256 rows and more than 128 instruments are what trackers write; they load
+// and play. A claim that fits the bound alone loads too (cut short, it keeps what is there).
+TEST(MusicLoader, LongPatternsAndManyInstrumentsLoadAndPlay) {
+  SongLayout layout;
+  layout.speed = 1;
+  PatternSpec p;
+  p.rows = 300;
+  p.cells.resize(300);
+  p.cells[299] = {C4Note, 128};
+  layout.patterns.push_back(p);
+  for (int i = 0; i < 130; ++i) layout.instruments.push_back(SimpleInstrument(uint8_t(i % 64)));
+  PlayingSong s(layout);
+  ASSERT_NE(s.song, nullptr) << XmLoadError();
+  EXPECT_EQ(s.song->patterns[0].rowCount, 300);
+  ASSERT_EQ(s.song->instrumentCount, 130);
+  EXPECT_EQ(s.song->instruments[129].sampleCount, 1);
+  EXPECT_EQ(s.song->instruments[129].samples[0]->volume, 129 % 64);
+  s.Ticks(300);
+  int order = -1, row = -1;
+  XmPlayingPosition(s.song, &order, &row);
+  EXPECT_EQ(row, 299);
+  EXPECT_EQ(s.Ch().instrument, 127);
+  EXPECT_EQ(s.Ch().volume, 127 % 64);
+  EXPECT_EQ(s.V().sample, s.song->instruments[127].samples[0]);
+  s.Ticks(1);
+  XmPlayingPosition(s.song, &order, &row);
+  EXPECT_EQ(row, 0) << "the 300-row pattern wraps after its last row";
+
+  SongLayout claim;
+  claim.patterns.push_back({});
+  claim.instruments.push_back(SimpleInstrument());
+  claim.instruments[0].samples[0].lengthBytes = int64_t(XmMaxSongBytes / 2) - 8 - 1000;
+  SongHolder song(LoadBytes(BuildXm(claim)));
+  ASSERT_NE(song.song, nullptr) << XmLoadError();
+  EXPECT_EQ(song->instruments[0].samples[0]->length, 12u) << "the values the file holds";
 }
 
 TEST(MusicLoader, CallbacksAreInstalledAllOrNothing) {
