@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <exception>
 #include <thread>
 
 #include "music/file_layer.h"
@@ -27,6 +28,12 @@ int16_t* WaveBuffer = nullptr;
 namespace {
 
 bool UseThread = true;
+const char* InitError = "";
+
+bool InitFailed(const char* reason) {
+  InitError = reason;
+  return false;
+}
 bool DeviceOpen = false;
 
 uint8_t* MixBufferMemory = nullptr;  // MixBuffer with room to align it
@@ -88,13 +95,16 @@ void SoundSetBlockLayout(int rate) {
 
 void SoundUseThread(bool useThread) { UseThread = useThread; }
 
+const char* SoundError() { return InitError; }
+
 bool SoundInit(int rate, int ignored) {
   (void)ignored;
-  if (!SoundFileCallbacksInstalled()) return false;
+  if (!SoundFileCallbacksInstalled()) return InitFailed("no file routines installed");
   SoundClose();
+  InitError = "";
 
   MixerSetRate(rate);
-  if (!WaveOpen(rate)) return false;
+  if (!WaveOpen(rate)) return InitFailed("the wave device did not open");
   DeviceOpen = true;
 
   MixRoutine = MixVoices;
@@ -107,7 +117,7 @@ bool SoundInit(int rate, int ignored) {
   if (!MixBufferMemory || !WaveBuffer || !VoicePoolCreate()) {
     // Give back what was taken rather than leave it to a later SoundClose.
     SoundClose();
-    return false;
+    return InitFailed("out of memory");
   }
   MixBuffer = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(MixBufferMemory) + 15) & ~uintptr_t(15));
 
@@ -121,7 +131,15 @@ bool SoundInit(int rate, int ignored) {
   StopRequest.store(false);
   if (UseThread) {
     ThreadEnded.store(false);
-    MixThreadHandle = std::thread(MixThread);
+    // A system out of threads is a sound layer that did not open, not an exception that ends
+    // the host.
+    try {
+      MixThreadHandle = std::thread(MixThread);
+    } catch (const std::exception&) {  // system_error, or bad_alloc for the thread's state
+      ThreadEnded.store(true);
+      SoundClose();
+      return InitFailed("the mixing thread did not start");
+    }
     ThreadStarted = true;
   }
   return true;
@@ -207,14 +225,26 @@ uint64_t SoundRenderFrame() { return TickFrame; }
 
 Song* SongLoad(const char* name, SampleDataHook hook) {
   Song* song = new (std::nothrow) Song{};
-  if (!song) return nullptr;
+  if (!song) {
+    XmSetLoadError("out of memory");
+    return nullptr;
+  }
   ListInit(song);
   if (!SoundFileCallbacksInstalled()) {
     delete song;
     XmSetLoadError("no file routines installed");
     return nullptr;
   }
-  SoundFile* file = SoundFileOpen(name);
+  // The file layer's handle is allocated with a plain new; out of memory there is a failed
+  // load like any other.
+  SoundFile* file = nullptr;
+  try {
+    file = SoundFileOpen(name);
+  } catch (const std::bad_alloc&) {
+    delete song;
+    XmSetLoadError("out of memory");
+    return nullptr;
+  }
   if (!file) {
     delete song;
     XmSetLoadError("cannot open the file");

@@ -10,6 +10,8 @@
 // Opens the wave device at rate, allocates the voices and buffers, starts the mixing thread.
 // The second argument is ignored. False without file routines or when the device won't open.
 bool SoundInit(int rate, int ignored);
+// Why the last SoundInit failed ("" after one that succeeded): for the host's own message.
+const char* SoundError();
 void SoundClose();
 
 // Loads an XM file through the installed file routines; null on failure.

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "music/xm.h"
@@ -239,9 +240,9 @@ bool LoadSampleData(Reader& in, Song* song, Sample* sample, uint64_t fileBytes, 
 const char* XmLoadError() { return LoadError; }
 void XmSetLoadError(const char* reason) { LoadError = reason ? reason : ""; }
 
-bool XmLoad(Song* song, SoundFile* file) {
-  LoadError = "";
-  if (!song || !file) return Fail("no file");
+namespace {
+
+bool XmLoadFrom(Song* song, SoundFile* file) {
   Reader in{file};
 
   uint8_t signature[17];
@@ -439,4 +440,20 @@ bool XmLoad(Song* song, SoundFile* file) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool XmLoad(Song* song, SoundFile* file) {
+  LoadError = "";
+  if (!song || !file) return Fail("no file");
+  // The scratch buffers are standard containers; running out of memory there is a failed load
+  // like any other, never an exception that ends the host.
+  try {
+    return XmLoadFrom(song, file);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  } catch (const std::length_error&) {
+    return Fail("out of memory");
+  }
 }

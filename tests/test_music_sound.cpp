@@ -21,16 +21,27 @@
 // The replacement operators below pair malloc with free, which GCC cannot see through.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-// Counts heap allocations so that a test can show that rendering makes none.
+// Counts heap allocations so that a test can show that rendering makes none, and fails the
+// one numbered FailAllocation (counting from 1 after it is set) to show what a failure does.
 static std::atomic<long> Allocations{0};
+static std::atomic<long> FailAllocation{0};
+static std::atomic<bool> AllocationFailed{false};
+static bool FailThisAllocation() {
+  if (FailAllocation.load(std::memory_order_relaxed) <= 0) return false;
+  if (FailAllocation.fetch_sub(1, std::memory_order_relaxed) != 1) return false;
+  AllocationFailed = true;
+  return true;
+}
 void* operator new(size_t size) {
   Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (FailThisAllocation()) throw std::bad_alloc();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](size_t size) { return operator new(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
   Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (FailThisAllocation()) return nullptr;
   return std::malloc(size ? size : 1);
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
@@ -306,6 +317,75 @@ TEST(SoundThread, StartsPlaysStopsAndClosesWhileTheThreadRuns) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   SoundClose();
   EXPECT_EQ(WaveBuffer, nullptr);
+}
+
+// File routines that allocate nothing, so that only the player's own allocations can fail.
+const std::vector<uint8_t>* StaticFile = nullptr;
+size_t StaticPosition = 0;
+void* StaticOpen(const char*) {
+  StaticPosition = 0;
+  return &StaticPosition;
+}
+int StaticClose(void*) { return 0; }
+int StaticRead(void* buffer, int size, void*) {
+  const size_t left = StaticPosition < StaticFile->size() ? StaticFile->size() - StaticPosition : 0;
+  const size_t n = std::min(left, size_t(size));
+  if (n) std::memcpy(buffer, StaticFile->data() + StaticPosition, n);
+  StaticPosition += n;
+  return int(n);
+}
+int StaticSeek(void*, int offset, int origin) {
+  StaticPosition = size_t((origin == 1 ? int64_t(StaticPosition) : 0) + offset);
+  return 0;
+}
+int StaticTell(void*) { return int(StaticPosition); }
+
+// Every allocation of a load and of opening sound (the mixing thread's included) fails in turn:
+// each failure comes back as a null song or a false SoundInit with a reason, never as an
+// exception, and the next attempt succeeds.
+TEST(SoundFaults, AllocationFailuresAreReportedNotThrown) {
+  const std::vector<uint8_t> bytes = XmPlaceholderSong();
+  StaticFile = &bytes;
+  SoundSetFileCallbacks(StaticOpen, StaticClose, StaticRead, StaticSeek, StaticTell);
+  int loadFailures = 0;
+  for (long n = 1; n < 100000; ++n) {
+    AllocationFailed = false;
+    FailAllocation = n;
+    Song* song = SongLoad("placeholder.xm", nullptr);
+    FailAllocation = 0;
+    if (!AllocationFailed) {
+      ASSERT_NE(song, nullptr) << XmLoadError();
+      SongFree(song);
+      break;
+    }
+    ASSERT_EQ(song, nullptr) << "allocation " << n;
+    ASSERT_STRNE(XmLoadError(), "") << "allocation " << n;
+    ++loadFailures;
+  }
+  EXPECT_GT(loadFailures, 3);
+
+  WaveUseNullDevice();
+  WaveNullSetClock(nullptr);
+  SoundUseThread(true);
+  int openFailures = 0;
+  for (long n = 1; n < 1000; ++n) {
+    AllocationFailed = false;
+    FailAllocation = n;
+    const bool opened = SoundInit(44100, 0);
+    FailAllocation = 0;
+    if (!AllocationFailed) {
+      ASSERT_TRUE(opened);
+      EXPECT_STREQ(SoundError(), "");
+      SoundClose();
+      break;
+    }
+    EXPECT_FALSE(opened) << "allocation " << n;
+    EXPECT_STRNE(SoundError(), "") << "allocation " << n;
+    EXPECT_EQ(WaveBuffer, nullptr);
+    ++openFailures;
+  }
+  EXPECT_GE(openFailures, 4) << "mix buffer, wave buffer, voices, thread";
+  xmfx::InstallMemoryFiles();
 }
 
 }  // namespace
