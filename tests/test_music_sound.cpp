@@ -388,4 +388,32 @@ TEST(SoundFaults, AllocationFailuresAreReportedNotThrown) {
   xmfx::InstallMemoryFiles();
 }
 
+// The mixing thread asks the null device where it plays while the host's main thread asks it too
+// (vexel-xm shows progress that way): each answer follows the clock, and no millisecond is
+// counted twice or lost, however the two calls interleave.
+TEST(SoundThread, TheNullDeviceCountsFromTwoThreadsAtOnce) {
+  WaveUseNullDevice();
+  WaveNullSetClock(TestClock);
+  ClockMs = 1000;
+  ASSERT_TRUE(WaveOpen(44100));
+  std::vector<int16_t> loop(884 * 2 * 4, 0);
+  WavePlayLoop(loop.data(), uint32_t(loop.size() * 2));
+  auto run = [] {
+    uint64_t last = 0;
+    for (int k = 0; k < 20000; ++k) {
+      if (k % 4 == 0) ClockMs.fetch_add(1);
+      const uint64_t now = WaveBytesPlayed();
+      if (now < last) ADD_FAILURE() << "the count went back";
+      last = now;
+    }
+  };
+  std::thread other(run);
+  run();
+  other.join();
+  EXPECT_EQ(WaveBytesPlayed(), uint64_t(ClockMs.load() - 1000) * 44100 / 1000 * 4);
+  WaveStop();
+  WaveClose();
+  WaveNullSetClock(nullptr);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // null_wave.cpp — a wave device without sound: its play count follows a millisecond clock
 // (real or virtual), and what it "plays" can be captured into a 16-bit stereo WAV file.
+#include <mutex>
 #include <string>
 
 #include "platform/platform.h"
@@ -35,7 +36,10 @@ class NullWave : public WaveDevice {
     if (playing_ && !capturePath.empty() && !capture_.file) WavFileOpen(capture_, capturePath.c_str(), rate_, 2);
   }
 
+  // The mixing thread asks where the device plays, and a host may ask too (a progress line):
+  // both move the count and the capture on, so one at a time.
   uint64_t BytesPlayed() override {
+    std::lock_guard<std::mutex> hold(countLock_);
     if (!playing_) return played_;
     uint32_t now = clock();
     elapsedMs_ += uint32_t(now - lastClock_);  // unsigned difference survives the clock's wrap
@@ -46,7 +50,8 @@ class NullWave : public WaveDevice {
   }
 
   void Stop() override {
-    if (playing_) BytesPlayed();
+    BytesPlayed();
+    std::lock_guard<std::mutex> hold(countLock_);
     playing_ = false;
   }
 
@@ -81,6 +86,7 @@ class NullWave : public WaveDevice {
   uint64_t captured_ = 0;
   WavFile capture_;
   bool sinkActive_ = false;
+  std::mutex countLock_;
 };
 
 NullWave& Device() {
