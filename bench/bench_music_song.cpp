@@ -8,6 +8,7 @@
 #include <string>
 
 #include "music/file_layer.h"
+#include "music/mix_kernels.h"
 #include "music/sound.h"
 #include "music/xm.h"
 #include "platform/wave.h"
@@ -19,8 +20,15 @@ std::string SongPath() {
   return std::string(VEXEL_DATA_DIR) + "/kwo.xm";
 }
 
-// One iteration renders state.range(0) seconds of the song from its start at 44100 Hz.
+// One iteration renders state.range(0) seconds of the song from its start at 44100 Hz, mixing with
+// kernel state.range(1) (0 scalar, 1 SSE2, 2 AVX2; one the processor lacks is skipped).
 void BM_RenderSong(benchmark::State& state) {
+  const MixKernel kernel = static_cast<MixKernel>(state.range(1));
+  if (MixKernelUse(kernel) != kernel) {
+    MixKernelUse(MixKernelBest());
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
   SoundUseStdioFiles();
   WaveUseNullDevice();
   SoundUseThread(false);
@@ -35,7 +43,9 @@ void BM_RenderSong(benchmark::State& state) {
     SoundClose();
     return;
   }
-  state.SetLabel(path.substr(path.find_last_of('/') + 1) + ", " + std::to_string(song->channelCount) + " channels");
+  static const char* const kKernelNames[] = {"scalar", "SSE2", "AVX2"};
+  state.SetLabel(path.substr(path.find_last_of('/') + 1) + ", " + std::to_string(song->channelCount) + " channels, " +
+                 kKernelNames[state.range(1)]);
   const int64_t frames = state.range(0) * 44100;
   for (auto _ : state) {
     SongPlay(song);
@@ -53,8 +63,9 @@ void BM_RenderSong(benchmark::State& state) {
   SongFree(song);
   SoundClose();
   SoundUseThread(true);
+  MixKernelUse(MixKernelBest());
 }
-BENCHMARK(BM_RenderSong)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSong)->Args({60, 0})->Args({60, 1})->Args({60, 2})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "music/mix_kernels.h"
 #include "music/song.h"
 #include "music/voice.h"
 
@@ -129,8 +134,42 @@ inline uint64_t Advance(uint64_t position, bool forward) {
   return forward ? position + MixStep : position - MixStep;
 }
 
-// c frames at fixed gains, two per iteration.
-void RenderFixed(float* out, int32_t c, bool forward, float gl, float gr) {
+// The vector kernels walk positions as the progression e_k = q + k * d, where q is the position
+// with its lowest bit cleared and d the step with its lowest bit dropped (forward) or rounded up
+// to even (backward): with the lowest bit cleared before every step, the other bits of the
+// position follow that progression exactly. After n >= 1 frames the position is e_n plus the
+// step's lowest bit, as n single steps leave it.
+uint64_t KernelStride(bool forward) {
+  const uint64_t odd = MixStep & 1;
+  return forward ? MixStep - odd : uint64_t{0} - (MixStep + odd);
+}
+
+// Runs the vector kernel over the first n frames (a multiple of its width) and moves the
+// position past them.
+void RenderKernel(float* out, int32_t n, bool forward, float gl, float gr, const float* rampLeft,
+                  const float* rampRight) {
+  const uint64_t q = MixPosition & ~uint64_t{1};
+  const uint64_t d = KernelStride(forward);
+  MixKernelRun(out, MixData, q, d, n, gl, gr, rampLeft, rampRight);
+  MixPosition = q + static_cast<uint64_t>(n) * d + (MixStep & 1);
+}
+
+// Frames for the vector kernel out of c: none for the scalar kernel, and none where an index
+// could reach 2^31 (the AVX2 gather takes signed indices; the loader never makes such samples).
+int32_t KernelFrames(int32_t c, uint32_t loopEnd) {
+  const int32_t width = MixKernelWidth();
+  if (width <= 1 || loopEnd >= (uint32_t{1} << 31)) return 0;
+  return c - c % width;
+}
+
+// c frames at fixed gains: the vector kernel, then the rest two per iteration.
+void RenderFixed(float* out, int32_t c, bool forward, float gl, float gr, uint32_t loopEnd) {
+  const int32_t n = KernelFrames(c, loopEnd);
+  if (n > 0) {
+    RenderKernel(out, n, forward, gl, gr, nullptr, nullptr);
+    out += 2 * static_cast<size_t>(n);
+    c -= n;
+  }
   uint64_t pos = MixPosition;
   int32_t pairs = c >> 1;
   for (int32_t k = 0; k < pairs; ++k) {
@@ -153,10 +192,27 @@ void RenderFixed(float* out, int32_t c, bool forward, float gl, float gr) {
   MixPosition = pos;
 }
 
-// c frames with gains that grow by their steps after every frame.
-void RenderRamp(float* out, int32_t c, bool forward, float* gl, float* gr, float stepL, float stepR) {
-  uint64_t pos = MixPosition;
+// c frames with gains that grow by their steps after every frame. The gains are summed one frame
+// after the other, as the single-frame loop sums them, and handed to the vector kernel in runs.
+void RenderRamp(float* out, int32_t c, bool forward, float* gl, float* gr, float stepL, float stepR,
+                uint32_t loopEnd) {
   float l = *gl, r = *gr;
+  constexpr int32_t kRun = 256;
+  for (int32_t n = KernelFrames(c, loopEnd); n > 0;) {
+    float left[kRun], right[kRun];
+    const int32_t run = n < kRun ? n : kRun;
+    for (int32_t k = 0; k < run; ++k) {
+      left[k] = l;
+      right[k] = r;
+      l += stepL;
+      r += stepR;
+    }
+    RenderKernel(out, run, forward, 0.0f, 0.0f, left, right);
+    out += 2 * static_cast<size_t>(run);
+    c -= run;
+    n -= run;
+  }
+  uint64_t pos = MixPosition;
   for (int32_t k = 0; k < c; ++k) {
     float s = Interpolate(pos);
     out[0] += s * l;
@@ -283,14 +339,14 @@ void MixVoice(Voice* voice, float* out, int32_t frames) {
       if (c > 0) {
         float gl = static_cast<float>(voice->currentLeft) / kGainDivisor;
         float gr = static_cast<float>(voice->currentRight) / kGainDivisor;
-        RenderRamp(out, c, forward, &gl, &gr, voice->rampStepLeft, voice->rampStepRight);
+        RenderRamp(out, c, forward, &gl, &gr, voice->rampStepLeft, voice->rampStepRight, LoopEnd(sample));
         voice->currentLeft = GainFromFloat(gl);
         voice->currentRight = GainFromFloat(gr);
         voice->rampFramesLeft -= c;
       }
     } else if (c > 0) {
       RenderFixed(out, c, forward, static_cast<float>(voice->leftGain) / kGainDivisor,
-                  static_cast<float>(voice->rightGain) / kGainDivisor);
+                  static_cast<float>(voice->rightGain) / kGainDivisor, LoopEnd(sample));
     }
     out += 2 * static_cast<size_t>(c);
     remaining -= c;
@@ -318,7 +374,21 @@ static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must be evaluated in float
 void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
   if (frames <= 0 || !destination || !source) return;
   const int32_t n = frames * 2;
-  for (int32_t k = 0; k < n; ++k) {
+  int32_t k = 0;
+#ifdef __SSE2__
+  // Eight values at a time, the same steps: maxps yields its second operand for a NaN, so NaN
+  // lands on -32768 as below; the values are whole numbers in range before they are packed.
+  const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f), magic = _mm_set1_ps(12582912.0f);
+  for (; k + 8 <= n; k += 8) {
+    __m128 x0 = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + k), low), high);
+    __m128 x1 = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + k + 4), low), high);
+    x0 = _mm_sub_ps(_mm_add_ps(x0, magic), magic);
+    x1 = _mm_sub_ps(_mm_add_ps(x1, magic), magic);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + k),
+                     _mm_packs_epi32(_mm_cvttps_epi32(x0), _mm_cvttps_epi32(x1)));
+  }
+#endif
+  for (; k < n; ++k) {
     float x = source[k];
     // Clamping first and rounding after give the same result, and keep the rounding below exact.
     if (!(x >= -32768.0f)) x = -32768.0f;  // NaN lands here too

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "music/mix_kernels.h"
 #include "music/song.h"
 #include "music/voice.h"
 
@@ -330,6 +332,70 @@ TEST_F(Mixer, PairedAndSingleFramePathsAgreeBitForBit) {
   }
   ASSERT_EQ(whole.size(), single.size());
   for (size_t k = 0; k < whole.size(); ++k) ASSERT_EQ(whole[k], single[k]) << k;
+}
+
+// The SSE2 and AVX2 kernels give the scalar loop's floats to the bit: forward and ping-pong
+// loops, odd and even steps, steps above one sample, ramps begun and cut short, and calls of
+// lengths that leave every possible remainder of the kernel's width.
+TEST_F(Mixer, VectorKernelsMatchTheScalarLoopBitForBit) {
+  std::vector<int16_t> values(6000);
+  uint32_t seed = 12345;
+  for (int16_t& v : values) {
+    seed = seed * 1103515245u + 12345u;
+    v = int16_t(seed >> 16);
+  }
+  const Sample samples[] = {MakeSample(values, SampleLoopForward, 100, 3000),
+                            MakeSample(values, SampleLoopPingPong, 40, 2000),
+                            MakeSample(values, SampleLoopNone, 0, 0)};
+  const int32_t frequencies[] = {8363, 44100, 70001, 12347, 100, 300001, 705600};
+  const int calls[] = {883, 1, 7, 64, 129, 5, 300, 8, 884, 3};
+  auto render = [&](MixKernel kernel) {
+    MixKernelUse(kernel);
+    for (int i = 0; i < 6; ++i) {
+      VoiceStop(i);
+      Voice* v = VoiceGet(i);
+      v->currentLeft = v->currentRight = v->leftGain = v->rightGain = 0;
+      v->rampFramesLeft = 0;
+      VoiceStart(i, &samples[i % 3]);
+      v->positionFrac = 0x9E3779B9u * uint32_t(i + 1);
+    }
+    std::vector<float> out;
+    int call = 0;
+    for (int round = 0; round < 3; ++round) {
+      for (int frames : calls) {
+        for (int i = 0; i < 6; ++i) {
+          VoiceSetFrequency(i, frequencies[(i + call) % 7]);
+          VoiceSetVolume(i, (call * 37 + i * 11) % 128);
+          VoiceSetPanning(i, (call * 53 + i * 29) % 257);
+        }
+        const std::vector<float> part = Mix(frames);
+        out.insert(out.end(), part.begin(), part.end());
+        ++call;
+      }
+    }
+    for (int i = 0; i < 6; ++i) {
+      const Voice* v = VoiceGet(i);
+      out.push_back(float(v->positionInt));
+      out.push_back(float(v->positionFrac >> 8));
+      out.push_back(float(v->direction));
+      out.push_back(float(v->currentLeft));
+    }
+    return out;
+  };
+  const std::vector<float> scalar = render(MixKernel::Scalar);
+  int compared = 0;
+  for (MixKernel kernel : {MixKernel::Sse2, MixKernel::Avx2}) {
+    if (MixKernelUse(kernel) != kernel) continue;  // not on this processor
+    SCOPED_TRACE(int(kernel));
+    const std::vector<float> vector = render(kernel);
+    ASSERT_EQ(vector.size(), scalar.size());
+    size_t differ = 0;
+    for (size_t k = 0; k < scalar.size(); ++k) differ += std::memcmp(&vector[k], &scalar[k], sizeof(float)) != 0;
+    EXPECT_EQ(differ, 0u);
+    ++compared;
+  }
+  MixKernelUse(MixKernelBest());
+  EXPECT_GT(compared, 0) << "no vector kernel on this processor";
 }
 
 TEST(ConvertBlock, RoundsTiesToEvenAndClamps) {
