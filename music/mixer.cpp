@@ -18,6 +18,9 @@ int32_t RampFrames = 128;
 float RampFramesReciprocal = 1.0f / 128.0f;
 
 Voice* VoicePool = nullptr;
+// True from VoicePoolCreate to VoicePoolDestroy: MixList then holds exactly the pool's voices in
+// pool order (nothing else links or unlinks voices), so MixVoices may walk the array instead.
+static bool MixListIsPool = false;
 Voice MixList = {&MixList, &MixList, -1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0};
 
 void MixerSetRate(int32_t rate) {
@@ -36,10 +39,12 @@ bool VoicePoolCreate() {
     VoicePool[i].index = i;
     ListAppend(&VoicePool[i], &MixList);
   }
+  MixListIsPool = true;
   return true;
 }
 
 void VoicePoolDestroy() {
+  MixListIsPool = false;
   ListInit(&MixList);
   delete[] VoicePool;
   VoicePool = nullptr;
@@ -363,6 +368,14 @@ void MixVoice(Voice* voice, float* out, int32_t frames) {
 
 void MixVoices(float* buffer, Voice* list, int32_t frames) {
   if (frames < 1 || !buffer || !list) return;
+  // The whole pool in list order: the same voices in the same order, but looked at with loads
+  // that do not wait for one another, where following the links cost a tenth of all rendering.
+  if (list == &MixList && MixListIsPool && MixList.next == &VoicePool[0] &&
+      MixList.prev == &VoicePool[VoiceCount - 1]) {
+    for (int i = 0; i < VoiceCount; ++i)
+      if (VoicePool[i].sample) MixVoice(&VoicePool[i], buffer, frames);
+    return;
+  }
   for (Voice* voice = list->next; voice != list; voice = voice->next) {
     if (voice->sample) MixVoice(voice, buffer, frames);
   }
