@@ -347,7 +347,9 @@ TEST_F(Mixer, VectorKernelsMatchTheScalarLoopBitForBit) {
   const Sample samples[] = {MakeSample(values, SampleLoopForward, 100, 3000),
                             MakeSample(values, SampleLoopPingPong, 40, 2000),
                             MakeSample(values, SampleLoopNone, 0, 0)};
-  const int32_t frequencies[] = {8363, 44100, 70001, 12347, 100, 300001, 705600};
+  // Below, at and just above one sample per frame (eight frames spanning eight or nine samples),
+  // and far above it.
+  const int32_t frequencies[] = {8363, 44100, 70001, 12347, 100, 300001, 705600, 50001, 55555};
   const int calls[] = {883, 1, 7, 64, 129, 5, 300, 8, 884, 3};
   auto render = [&](MixKernel kernel) {
     MixKernelUse(kernel);
@@ -364,21 +366,22 @@ TEST_F(Mixer, VectorKernelsMatchTheScalarLoopBitForBit) {
     for (int round = 0; round < 3; ++round) {
       for (int frames : calls) {
         for (int i = 0; i < 6; ++i) {
-          VoiceSetFrequency(i, frequencies[(i + call) % 7]);
+          VoiceSetFrequency(i, frequencies[(i + call) % std::size(frequencies)]);
           VoiceSetVolume(i, (call * 37 + i * 11) % 128);
           VoiceSetPanning(i, (call * 53 + i * 29) % 257);
         }
         const std::vector<float> part = Mix(frames);
         out.insert(out.end(), part.begin(), part.end());
+        for (int i = 0; i < 6; ++i) {  // and the state each call leaves, to the last bit
+          const Voice* v = VoiceGet(i);
+          out.push_back(float(v->positionInt));
+          out.push_back(float(v->positionFrac >> 16));
+          out.push_back(float(v->positionFrac & 0xFFFF));
+          out.push_back(float(v->direction));
+          out.push_back(float(v->currentLeft));
+        }
         ++call;
       }
-    }
-    for (int i = 0; i < 6; ++i) {
-      const Voice* v = VoiceGet(i);
-      out.push_back(float(v->positionInt));
-      out.push_back(float(v->positionFrac >> 8));
-      out.push_back(float(v->direction));
-      out.push_back(float(v->currentLeft));
     }
     return out;
   };
