@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -31,7 +32,8 @@ bool SoundFileCallbacksInstalled() { return OpenRoutine != nullptr; }
 
 SoundFile* SoundFileOpen(const char* name) {
   if (!OpenRoutine) return nullptr;
-  SoundFile* file = new SoundFile{};
+  SoundFile* file = new (std::nothrow) SoundFile{};
+  if (!file) return nullptr;
   file->handle = OpenRoutine(name);
   if (!file->handle) {
     delete file;
@@ -103,8 +105,9 @@ struct MemoryHandle {
 
 void* MemoryOpen(const char* name) {
   if (!name || Memory.name != name) return nullptr;
-  ++Memory.openHandles;
-  return new MemoryHandle{0};
+  MemoryHandle* handle = new (std::nothrow) MemoryHandle{0};
+  if (handle) ++Memory.openHandles;
+  return handle;
 }
 int MemoryClose(void* handle) {
   delete static_cast<MemoryHandle*>(handle);

@@ -46,6 +46,9 @@ bool WavFileOpen(WavFile& wav, const char* path, int rate, int channels) {
   if (rate <= 0 || channels <= 0 || channels > 255) return false;
   wav.file = std::fopen(path, "wb");
   if (!wav.file) return false;
+  // Renders append one 20 ms block at a time; a large buffer turns thousands of small writes
+  // into a few big ones (half of an offline render's time went to write calls). Best effort.
+  std::setvbuf(wav.file, nullptr, _IOFBF, size_t(1) << 20);
   wav.rate = rate;
   wav.channels = channels;
   if (!WriteHeader(wav)) wav.failed = true;
