@@ -33,9 +33,10 @@ clock() { status | grep -o '[0-9]*:[0-9][0-9]\.[0-9]' | tail -1; }
 order() { status | sed -n 's/^order \([0-9]*\)\/.*/\1/p'; }
 tenths() { local t=$1; echo $(( 10#${t%%:*} * 600 + 10#$(echo "${t#*:}" | tr -d .) )); }
 
-# Waits up to 10 s for the shell command in $1 to succeed.
+# Waits up to 30 s for the shell command in $1 to succeed: the test run builds and tests other
+# things on the same cores at the same time, and a starved player answers late, not wrongly.
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     eval "$1" && return 0
     sleep 0.1
   done
