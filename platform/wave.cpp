@@ -45,8 +45,12 @@ void WaveClose() {
 }
 
 void ThreadSetTimeCritical() {
+#ifdef __EMSCRIPTEN__
+  // A page without shared memory has no threads to raise: its sound is mixed on the main thread.
+#else
   sched_param param{};
   param.sched_priority = sched_get_priority_min(SCHED_FIFO);
   // Without the right to real-time scheduling this fails; the thread then runs at normal priority.
   (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+#endif
 }

@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless.h"
 #include "resources/font5x7.h"
+#include "shell/frame_capture.h"
 #include "shell/headless_show.h"
 #include "shell/png_writer.h"
 #include "shell/sequencer.h"
@@ -16,32 +17,16 @@ constexpr uint32_t ExportClockStart = 0xFFFF0000u;
 }  // namespace
 
 int ExportFrame(const Options& options) {
-  HeadlessBackend backend(ExportClockStart);
-  std::vector<uint32_t> frame;
-  uint32_t gotT = 0, gotFrame = 0;
-  bool found = false;
-  HeadlessShowOptions show;
-  show.onFrame = [&](const Surface& s) {
-    if (TimelineIndex > options.frameEntry) return false;  // that entry is over: no such frame
-    if (TimelineIndex != options.frameEntry || SceneElapsedMs < options.frameMs) return true;
-    frame.resize(size_t(s.width) * s.height);
-    for (uint32_t y = 0; y < s.height; ++y)
-      for (uint32_t x = 0; x < s.width; ++x) frame[size_t(y) * s.width + x] = SurfaceRow(&s, y)[x] & 0xFFFFFF;
-    gotT = SceneElapsedMs;
-    gotFrame = FrameCount;
-    found = true;
-    return false;
-  };
-  RunHeadlessShow(backend, show);
-  if (!found) {
+  CapturedFrame frame;
+  if (!CaptureShowFrame(options.frameEntry, options.frameMs, &frame)) {
     std::fprintf(stderr, "vexel: entry %u shows no frame at t >= %u ms\n", options.frameEntry, options.frameMs);
     return 2;
   }
-  if (!WritePng(options.out, frame.data(), 640, 480, 640)) {
+  if (!WritePng(options.out, frame.pixels.data(), 640, 480, 640)) {
     std::fprintf(stderr, "vexel: cannot write %s\n", options.out.c_str());
     return 1;
   }
-  std::printf("entry=%u t=%u frame=%u\n", options.frameEntry, gotT, gotFrame);
+  std::printf("entry=%u t=%u frame=%u\n", frame.entry, frame.t, frame.frame);
   return 0;
 }
 

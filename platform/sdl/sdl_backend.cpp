@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "resources/font5x7.h"
+#include "platform/dialog_draw.h"
 #include "resources/resources.h"
 
 namespace {
@@ -28,20 +28,6 @@ uint32_t VirtualKey(SDL_Keycode key) {
       return uint32_t(key & 0xFFFF);
   }
 }
-
-// The dialog's controls, in pixels: dialog units of an 8-point font are 1.5 px across and
-// 1.625 px down, so the 121x134-unit dialog is 182x218 px.
-struct Control {
-  uint32_t id;
-  SDL_Rect rect;
-  const char* text;
-};
-constexpr int DialogW = 182, DialogH = 218;
-const Control Controls[] = {
-    {IDC_FULLSCREEN, {8, 154, 75, 24}, "Fullscreen"},
-    {IDC_EXIT, {158, 154, 22, 16}, "eXit"},
-    {IDC_START, {0, 179, 180, 32}, "You've been warned..."},
-};
 
 class SdlBackend : public PlatformBackend {
  public:
@@ -91,7 +77,7 @@ class SdlBackend : public PlatformBackend {
   }
 
   void RunDialog(Window* dialog, WindowProc proc) override {
-    SDL_Window* win = SDL_CreateWindow("Vexel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DialogW, DialogH,
+    SDL_Window* win = SDL_CreateWindow("Vexel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DialogWidth, DialogHeight,
                                        SDL_WINDOW_BORDERLESS);
     if (!win) {
       // Without the dialog there is no choice to make: leave as "eXit" would.
@@ -100,53 +86,55 @@ class SdlBackend : public PlatformBackend {
     }
     SetIcon(win);
     SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* picture =
+        r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, DialogWidth, DialogHeight) : nullptr;
+    std::vector<uint32_t> pixels(size_t(DialogWidth) * DialogHeight);
     dialogWindowId_ = SDL_GetWindowID(win);
-    int focus = 2;  // the default button has the focus
+    int focus = DialogDefaultFocus;
     SDL_RaiseWindow(win);
     proc(dialog, WM_ACTIVATEAPP, 1, 0);
-    auto command = [&](uint32_t id) {
-      if (id == IDC_FULLSCREEN) DialogSetCheck(dialog, id, !DialogGetCheck(dialog, id));
-      proc(dialog, WM_COMMAND, id, 0);
-    };
     while (WindowExists(dialog)) {
-      if (r) DrawDialog(r, dialog, focus);
+      if (picture) {
+        DialogDraw(pixels.data(), DialogWidth, DialogGetCheck(dialog, IDC_FULLSCREEN), focus);
+        SDL_UpdateTexture(picture, nullptr, pixels.data(), DialogWidth * 4);
+        SDL_RenderCopy(r, picture, nullptr, nullptr);
+        SDL_RenderPresent(r);
+      }
       SDL_Event e;
       if (!SDL_WaitEventTimeout(&e, 100)) continue;
+      uint32_t command = 0;
       switch (e.type) {
         case SDL_QUIT:
-          command(IDC_EXIT);  // Ctrl-C or the session ending: leave as "eXit" does
+          command = IDC_EXIT;  // Ctrl-C or the session ending: leave as "eXit" does
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) proc(dialog, WM_ACTIVATEAPP, 1, 0);
           break;
         case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT)
-            for (int i = 0; i < 3; ++i) {
-              const SDL_Point p{e.button.x, e.button.y};
-              if (SDL_PointInRect(&p, &Controls[i].rect)) {
-                focus = i;
-                command(Controls[i].id);
-                break;
-              }
-            }
+          if (e.button.button == SDL_BUTTON_LEFT) {
+            const int i = DialogControlAt(e.button.x, e.button.y);
+            if (i >= 0) focus = i, command = DialogControls[i].id;
+          }
           break;
         case SDL_KEYDOWN:
           switch (e.key.keysym.sym) {
-            case SDLK_TAB: focus = (focus + ((e.key.keysym.mod & KMOD_SHIFT) ? 2 : 1)) % 3; break;
-            case SDLK_SPACE: command(Controls[focus].id); break;
+            case SDLK_TAB:
+              command = DialogKeyCommand((e.key.keysym.mod & KMOD_SHIFT) ? DialogKey::ShiftTab : DialogKey::Tab, &focus);
+              break;
+            case SDLK_SPACE: command = DialogKeyCommand(DialogKey::Space, &focus); break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: command(IDC_START); break;
-            case SDLK_ESCAPE: proc(dialog, WM_COMMAND, IDCANCEL, 0); break;  // does nothing
+            case SDLK_KP_ENTER: command = DialogKeyCommand(DialogKey::Enter, &focus); break;
+            case SDLK_ESCAPE: command = DialogKeyCommand(DialogKey::Escape, &focus); break;  // does nothing
             default: break;
           }
           break;
         default:
           break;
       }
+      if (command) DialogClick(dialog, proc, command);
     }
     dialogWindowId_ = 0;
-    if (bitmap_) SDL_DestroyTexture(bitmap_);
-    bitmap_ = nullptr;
+    if (picture) SDL_DestroyTexture(picture);
     if (r) SDL_DestroyRenderer(r);
     SDL_DestroyWindow(win);
   }
@@ -244,59 +232,9 @@ class SdlBackend : public PlatformBackend {
     }
   }
 
-  static void FillBox(SDL_Renderer* r, SDL_Rect rect, uint8_t c) {
-    SDL_SetRenderDrawColor(r, c, c, c, 255);
-    SDL_RenderFillRect(r, &rect);
-  }
-
-  static void DrawText(SDL_Renderer* r, int x, int y, const char* text) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    FontDrawText(x, y, text, 1, [r](int px, int py) { SDL_RenderDrawPoint(r, px, py); });
-  }
-
-  void DrawDialog(SDL_Renderer* r, Window* dialog, int focus) {
-    FillBox(r, {0, 0, DialogW, DialogH}, 0xC0);
-    int bw = 0, bh = 0;
-    if (const uint32_t* px = DialogBitmapPixels(&bw, &bh)) {
-      if (!bitmap_) {
-        bitmap_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bw, bh);
-        if (bitmap_) {
-          std::vector<uint32_t> opaque(px, px + size_t(bw) * bh);
-          for (uint32_t& p : opaque) p |= 0xFF000000u;
-          SDL_UpdateTexture(bitmap_, nullptr, opaque.data(), bw * 4);
-        }
-      }
-      SDL_Rect dst{0, 0, bw, bh};
-      if (bitmap_) SDL_RenderCopy(r, bitmap_, nullptr, &dst);
-    }
-    for (int i = 0; i < 3; ++i) {
-      const Control& c = Controls[i];
-      const int textW = FontTextWidth(c.text);
-      if (c.id == IDC_FULLSCREEN) {
-        SDL_Rect box{c.rect.x, c.rect.y + (c.rect.h - 11) / 2, 11, 11};
-        FillBox(r, box, 0x40);
-        FillBox(r, {box.x + 1, box.y + 1, 9, 9}, 0xFF);
-        if (DialogGetCheck(dialog, c.id)) FillBox(r, {box.x + 3, box.y + 3, 5, 5}, 0x00);
-        DrawText(r, box.x + 16, c.rect.y + (c.rect.h - kFontHeight) / 2, c.text);
-      } else {
-        FillBox(r, c.rect, 0x40);  // flat buttons: a dark frame
-        FillBox(r, {c.rect.x + 1, c.rect.y + 1, c.rect.w - 2, c.rect.h - 2}, 0xD8);
-        DrawText(r, c.rect.x + (c.rect.w - textW) / 2, c.rect.y + (c.rect.h - kFontHeight) / 2, c.text);
-      }
-      if (i == focus) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_Rect f{c.rect.x + 2, c.rect.y + 2, c.rect.w - 4, c.rect.h - 4};
-        if (c.id == IDC_FULLSCREEN) f = {c.rect.x + 14, c.rect.y + 3, textW + 4, c.rect.h - 6};
-        SDL_RenderDrawRect(r, &f);
-      }
-    }
-    SDL_RenderPresent(r);
-  }
-
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  SDL_Texture* bitmap_ = nullptr;
   uint32_t dialogWindowId_ = 0;
   bool fullscreen_ = false;
   bool displayLost_ = false;

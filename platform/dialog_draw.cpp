@@ -1,0 +1,88 @@
+// dialog_draw.cpp — the start-up dialog drawn into 32-bit pixels, and its clicks and keys.
+#include "platform/dialog_draw.h"
+
+#include <cstring>
+
+#include "resources/font5x7.h"
+#include "resources/resources.h"
+
+const DialogControl DialogControls[DialogControlCount] = {
+    {IDC_FULLSCREEN, 8, 154, 75, 24, "Fullscreen"},
+    {IDC_EXIT, 158, 154, 22, 16, "eXit"},
+    {IDC_START, 0, 179, 180, 32, "You've been warned..."},
+};
+
+namespace {
+struct Canvas {
+  uint32_t* pixels;
+  int pitch;
+
+  void Put(int x, int y, uint32_t c) {
+    if (x >= 0 && y >= 0 && x < DialogWidth && y < DialogHeight) pixels[y * pitch + x] = c;
+  }
+  void Fill(int x, int y, int w, int h, uint8_t grey) {
+    const uint32_t c = uint32_t(grey) * 0x010101u;
+    for (int yy = y; yy < y + h; ++yy)
+      for (int xx = x; xx < x + w; ++xx) Put(xx, yy, c);
+  }
+  void Frame(int x, int y, int w, int h) {
+    for (int xx = x; xx < x + w; ++xx) Put(xx, y, 0), Put(xx, y + h - 1, 0);
+    for (int yy = y; yy < y + h; ++yy) Put(x, yy, 0), Put(x + w - 1, yy, 0);
+  }
+  void Text(int x, int y, const char* text) {
+    FontDrawText(x, y, text, 1, [this](int px, int py) { Put(px, py, 0); });
+  }
+};
+}  // namespace
+
+void DialogDraw(uint32_t* pixels, int pitch, bool fullscreenChecked, int focus) {
+  Canvas c{pixels, pitch};
+  c.Fill(0, 0, DialogWidth, DialogHeight, 0xC0);
+  int bw = 0, bh = 0;
+  if (const uint32_t* px = DialogBitmapPixels(&bw, &bh))
+    for (int y = 0; y < bh && y < DialogHeight; ++y)
+      for (int x = 0; x < bw && x < DialogWidth; ++x) c.Put(x, y, px[size_t(y) * bw + x] & 0xFFFFFFu);
+  for (int i = 0; i < DialogControlCount; ++i) {
+    const DialogControl& k = DialogControls[i];
+    const int textW = FontTextWidth(k.text);
+    if (k.id == IDC_FULLSCREEN) {
+      const int bx = k.x, by = k.y + (k.h - 11) / 2;
+      c.Fill(bx, by, 11, 11, 0x40);
+      c.Fill(bx + 1, by + 1, 9, 9, 0xFF);
+      if (fullscreenChecked) c.Fill(bx + 3, by + 3, 5, 5, 0x00);
+      c.Text(bx + 16, k.y + (k.h - kFontHeight) / 2, k.text);
+    } else {
+      c.Fill(k.x, k.y, k.w, k.h, 0x40);  // flat buttons: a dark frame
+      c.Fill(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 0xD8);
+      c.Text(k.x + (k.w - textW) / 2, k.y + (k.h - kFontHeight) / 2, k.text);
+    }
+    if (i == focus) {
+      if (k.id == IDC_FULLSCREEN) c.Frame(k.x + 14, k.y + 3, textW + 4, k.h - 6);
+      else c.Frame(k.x + 2, k.y + 2, k.w - 4, k.h - 4);
+    }
+  }
+}
+
+int DialogControlAt(int x, int y) {
+  for (int i = 0; i < DialogControlCount; ++i) {
+    const DialogControl& k = DialogControls[i];
+    if (x >= k.x && x < k.x + k.w && y >= k.y && y < k.y + k.h) return i;
+  }
+  return -1;
+}
+
+uint32_t DialogKeyCommand(DialogKey key, int* focus) {
+  switch (key) {
+    case DialogKey::Tab: *focus = (*focus + 1) % DialogControlCount; return 0;
+    case DialogKey::ShiftTab: *focus = (*focus + DialogControlCount - 1) % DialogControlCount; return 0;
+    case DialogKey::Space: return DialogControls[*focus].id;
+    case DialogKey::Enter: return IDC_START;
+    case DialogKey::Escape: return IDCANCEL;
+  }
+  return 0;
+}
+
+void DialogClick(Window* dialog, WindowProc proc, uint32_t id) {
+  if (id == IDC_FULLSCREEN) DialogSetCheck(dialog, id, !DialogGetCheck(dialog, id));
+  proc(dialog, WM_COMMAND, id, 0);
+}

@@ -1,0 +1,337 @@
+// web_backend.cpp — the browser backend: dialog, show and error box on the page's one canvas,
+// keys and clicks from Emscripten's HTML5 API, full screen through the Fullscreen API, waits
+// that give the page back to the browser (emscripten_sleep).
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_draw.h"
+#include "platform/web/web_box.h"
+
+extern "C" {
+// library_vexel.js
+void vexel_canvas_mode(int mode, int width, int height);
+void vexel_canvas_put(const uint8_t* rgba);
+void vexel_set_title(const char* text);
+void vexel_set_cursor(int shown);
+void vexel_ended(int code, const char* message);
+void vexel_status(const char* text);
+int vexel_document_hidden();
+}
+
+namespace {
+constexpr const char* CanvasId = "#vexel";
+enum CanvasMode { ModeDialog = 0, ModeShow = 1, ModeFrame = 2 };
+
+void (*SoundPumpRoutine)() = nullptr;
+
+// 0x00RRGGBB pixels to the canvas's RGBA bytes.
+void ToRgba(const uint32_t* src, int width, int height, int pitchPixels, std::vector<uint8_t>* out) {
+  out->resize(size_t(width) * height * 4);
+  uint8_t* d = out->data();
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = src + size_t(y) * pitchPixels;
+    for (int x = 0; x < width; ++x, d += 4) {
+      const uint32_t p = row[x];
+      d[0] = uint8_t(p >> 16), d[1] = uint8_t(p >> 8), d[2] = uint8_t(p), d[3] = 255;
+    }
+  }
+}
+
+uint32_t VirtualKey(const EmscriptenKeyboardEvent& e) {
+  const std::string key = e.key;
+  if (key == "Escape") return VK_ESCAPE;
+  if (key == "Enter") return VK_RETURN;
+  if (key == " ") return VK_SPACE;
+  if (key == "F4") return VK_F4;
+  if (key == "F10") return VK_F10;
+  if (key == "Alt" || key == "AltGraph") return VK_MENU;
+  // Letters and digits by their place on the keyboard, as virtual keys are.
+  const std::string code = e.code;
+  if (code.size() == 4 && code.compare(0, 3, "Key") == 0) return uint32_t(code[3]);
+  if (code.size() == 6 && code.compare(0, 5, "Digit") == 0) return uint32_t(code[5]);
+  return uint32_t(e.keyCode & 0xFFFF);
+}
+
+class WebBackend : public PlatformBackend {
+ public:
+  WebBackend() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
+    emscripten_set_click_callback(CanvasId, this, 1, OnClick);
+    emscripten_set_mousemove_callback(CanvasId, this, 1, OnMove);
+    emscripten_set_visibilitychange_callback(this, 1, OnVisibility);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnFullscreenChange);
+  }
+
+  ~WebBackend() override {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+    emscripten_set_click_callback(CanvasId, nullptr, 1, nullptr);
+    emscripten_set_mousemove_callback(CanvasId, nullptr, 1, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, 1, nullptr);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 1, nullptr);
+  }
+
+  uint32_t Now() override { return uint32_t(uint64_t(emscripten_get_now())); }
+
+  void Pump() override {
+    Window* w = PlatformMainWindow();
+    if (!w) {
+      pending_.clear();
+      return;
+    }
+    // A page that shows the window is the active application while it can be seen.
+    if (activatePending_) {
+      activatePending_ = false;
+      if (!vexel_document_hidden()) PlatformPost({w, WM_ACTIVATEAPP, 1, 0});
+    }
+    for (const Message& m : pending_) PlatformPost({w, m.message, m.wParam, m.lParam});
+    pending_.clear();
+  }
+
+  // The page gets the time back: input, audio buffers and drawing happen while we sleep.
+  void Idle(uint32_t ms) override {
+    if (SoundPumpRoutine) SoundPumpRoutine();
+    emscripten_sleep(ms);
+  }
+
+  bool OpenWindow(const char* title, int clientWidth, int clientHeight) override {
+    width_ = clientWidth, height_ = clientHeight;
+    windowOpen_ = true;
+    activatePending_ = true;
+    if (!box_.active) vexel_canvas_mode(ModeShow, width_, height_);
+    std::vector<uint32_t> black(size_t(width_) * height_, 0);
+    ShowPixels(black.data(), width_, height_, width_);
+    vexel_set_title(title);
+    return true;
+  }
+
+  void CloseWindow() override {
+    windowOpen_ = false;
+    LeaveFullscreen();
+  }
+
+  void RunDialog(Window* dialog, WindowProc proc) override {
+    dialog_ = dialog, dialogProc_ = proc;
+    focus_ = DialogDefaultFocus;
+    vexel_canvas_mode(ModeDialog, DialogWidth, DialogHeight);
+    vexel_status("");
+    proc(dialog, WM_ACTIVATEAPP, 1, 0);
+    DrawDialog();
+    // Clicks and keys are handled in their event handlers, so that "You've been warned..." is
+    // the user gesture that lets the page start the sound and go full screen.
+    while (WindowExists(dialog)) emscripten_sleep(50);
+    dialog_ = nullptr, dialogProc_ = nullptr;
+  }
+
+  void ShowError(const char* text, const char* caption) override {
+    // The box cannot wait here (this may run inside an event handler); it stays on the
+    // canvas, and the program waits for its OK before it ends the page.
+    box_.active = true;
+    box_.text = text;
+    box_.caption = caption;
+    vexel_canvas_mode(ModeShow, 640, 480);
+    std::vector<uint32_t> pixels(640 * 480, 0);
+    if (!lastFrame_.empty()) pixels = lastFrame_;
+    ErrorBoxDraw(pixels.data(), 640, 480, box_.caption.c_str(), box_.text.c_str());
+    ShowPixels(pixels.data(), 640, 480, 640);
+    vexel_status((box_.caption + ": " + box_.text).c_str());
+  }
+
+  void WaitForErrorBox() {
+    while (box_.active) emscripten_sleep(50);
+  }
+
+  void SetCursorShown(bool shown) override { vexel_set_cursor(shown ? 1 : 0); }
+
+  bool EnterFullscreen(uint32_t, uint32_t) override {
+    // Granted inside the click that started the show; otherwise at the next click or key.
+    const EMSCRIPTEN_RESULT r = emscripten_request_fullscreen(CanvasId, 1);
+    fullscreen_ = r == EMSCRIPTEN_RESULT_SUCCESS || r == EMSCRIPTEN_RESULT_DEFERRED;
+    return fullscreen_;
+  }
+
+  void LeaveFullscreen() override {
+    if (fullscreen_) emscripten_exit_fullscreen();
+    fullscreen_ = false;
+  }
+
+  void Present(const Surface& frame) override {
+    if (box_.active || !windowOpen_) return;
+    const uint32_t* px = SurfaceRow(&frame, 0);
+    const int pitch = int(frame.pitch / 4);
+    lastFrame_.resize(size_t(frame.width) * frame.height);
+    for (uint32_t y = 0; y < frame.height; ++y)
+      std::memcpy(&lastFrame_[size_t(y) * frame.width], px + size_t(y) * pitch, frame.width * 4);
+    ShowPixels(px, int(frame.width), int(frame.height), pitch);
+  }
+
+  bool Headless() const override { return false; }
+
+ private:
+  void ShowPixels(const uint32_t* px, int width, int height, int pitch) {
+    ToRgba(px, width, height, pitch, &rgba_);
+    vexel_canvas_put(rgba_.data());
+  }
+
+  void DrawDialog() {
+    if (!dialog_) return;
+    std::vector<uint32_t> pixels(size_t(DialogWidth) * DialogHeight);
+    DialogDraw(pixels.data(), DialogWidth, DialogGetCheck(dialog_, IDC_FULLSCREEN), focus_);
+    ShowPixels(pixels.data(), DialogWidth, DialogHeight, DialogWidth);
+  }
+
+  void DialogCommand(uint32_t id) {
+    if (!id || !dialog_) return;
+    Window* dialog = dialog_;
+    DialogClick(dialog, dialogProc_, id);
+    if (WindowExists(dialog)) DrawDialog();
+  }
+
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    auto* self = static_cast<WebBackend*>(user);
+    const std::string key = e->key;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (self->box_.active) {
+      if (down && (key == "Enter" || key == " " || key == "Escape")) self->box_.active = false;
+      return EM_TRUE;
+    }
+    if (self->dialog_) {
+      if (!down) return EM_FALSE;
+      if (key == "Tab") self->DialogKeyPress(e->shiftKey ? DialogKey::ShiftTab : DialogKey::Tab);
+      else if (key == " ") self->DialogKeyPress(DialogKey::Space);
+      else if (key == "Enter") self->DialogKeyPress(DialogKey::Enter);
+      else if (key == "Escape") self->DialogKeyPress(DialogKey::Escape);
+      else return EM_FALSE;
+      return EM_TRUE;
+    }
+    if (!self->windowOpen_) return EM_FALSE;
+    const uint32_t vk = VirtualKey(*e);
+    // Keys pressed while Alt is held, and F10, are system keys: the show swallows them, so
+    // the browser must not act on them either.
+    const bool sys = e->altKey || vk == VK_F10 || vk == VK_MENU;
+    const uint32_t msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    self->pending_.push_back({nullptr, msg, vk, 0});
+    return sys || vk == VK_ESCAPE ? EM_TRUE : EM_FALSE;
+  }
+
+  void DialogKeyPress(DialogKey key) {
+    const uint32_t command = DialogKeyCommand(key, &focus_);
+    if (command) DialogCommand(command);
+    else DrawDialog();
+  }
+
+  // Canvas pixels under a click: the canvas may be shown at any size.
+  void CanvasPoint(const EmscriptenMouseEvent* e, int* x, int* y) {
+    double cssW = 0, cssH = 0;
+    int w = 0, h = 0;
+    emscripten_get_element_css_size(CanvasId, &cssW, &cssH);
+    emscripten_get_canvas_element_size(CanvasId, &w, &h);
+    *x = cssW > 0 ? int(double(e->targetX) * w / cssW) : int(e->targetX);
+    *y = cssH > 0 ? int(double(e->targetY) * h / cssH) : int(e->targetY);
+  }
+
+  static EM_BOOL OnClick(int, const EmscriptenMouseEvent* e, void* user) {
+    auto* self = static_cast<WebBackend*>(user);
+    if (e->button != 0) return EM_FALSE;
+    int x = 0, y = 0;
+    self->CanvasPoint(e, &x, &y);
+    if (self->box_.active) {
+      int cw = 0, ch = 0;
+      emscripten_get_canvas_element_size(CanvasId, &cw, &ch);
+      // The box is drawn on 640x480; the canvas backing store may be a whole multiple of it.
+      if (cw > 0 && ch > 0 && ErrorBoxOkAt(x * 640 / cw, y * 480 / ch, 640, 480, self->box_.text.c_str()))
+        self->box_.active = false;
+      return EM_TRUE;
+    }
+    if (self->dialog_) {
+      const int i = DialogControlAt(x, y);
+      if (i >= 0) {
+        self->focus_ = i;
+        self->DialogCommand(DialogControls[i].id);
+      }
+      return EM_TRUE;
+    }
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnMove(int, const EmscriptenMouseEvent*, void* user) {
+    auto* self = static_cast<WebBackend*>(user);
+    if (self->windowOpen_) self->pending_.push_back({nullptr, WM_SETCURSOR, 0, 0});
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    auto* self = static_cast<WebBackend*>(user);
+    if (self->windowOpen_) self->pending_.push_back({nullptr, WM_ACTIVATEAPP, e->hidden ? 0u : 1u, 0});
+    return EM_FALSE;
+  }
+
+  // Leaving full screen by the browser's own Escape is the Escape that ends the show: the
+  // page never hears that key while it is full screen.
+  static EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void* user) {
+    auto* self = static_cast<WebBackend*>(user);
+    if (!e->isFullscreen && self->fullscreen_ && self->windowOpen_) {
+      self->fullscreen_ = false;
+      self->pending_.push_back({nullptr, WM_KEYDOWN, VK_ESCAPE, 0});
+    }
+    return EM_FALSE;
+  }
+
+  struct Box {
+    bool active = false;
+    std::string caption, text;
+  };
+
+  std::vector<Message> pending_;
+  std::vector<uint8_t> rgba_;
+  std::vector<uint32_t> lastFrame_;
+  Window* dialog_ = nullptr;
+  WindowProc dialogProc_ = nullptr;
+  int focus_ = DialogDefaultFocus;
+  int width_ = 640, height_ = 480;
+  bool windowOpen_ = false;
+  bool activatePending_ = false;
+  bool fullscreen_ = false;
+  Box box_;
+};
+
+WebBackend* Current = nullptr;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void WebSoundPump() {
+  if (SoundPumpRoutine) SoundPumpRoutine();
+}
+
+void WebSetSoundPump(void (*pump)()) { SoundPumpRoutine = pump; }
+
+PlatformBackend* WebBackendCreate() {
+  Current = new WebBackend;
+  return Current;
+}
+
+void WebBackendDestroy(PlatformBackend* backend) {
+  if (backend == Current) Current = nullptr;
+  delete backend;
+}
+
+void WebWaitForErrorBox() {
+  if (Current) Current->WaitForErrorBox();
+}
+
+void WebShowFrame(const uint32_t* pixels) {
+  vexel_canvas_mode(ModeFrame, 640, 480);
+  std::vector<uint8_t> rgba;
+  ToRgba(pixels, 640, 480, 640, &rgba);
+  vexel_canvas_put(rgba.data());
+}
+
+void WebSetTitle(const char* title) { vexel_set_title(title); }
+
+void WebEnded(int exitCode, const char* message) { vexel_ended(exitCode, message ? message : ""); }

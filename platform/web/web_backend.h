@@ -1,0 +1,28 @@
+// web_backend.h — the browser backend: the page's canvas as dialog, window and screen, the
+// keyboard and the Fullscreen API through Emscripten's HTML5 API, Web Audio as wave device.
+#pragma once
+#include <cstdint>
+
+#include "platform/backend.h"
+
+// Creates the backend for the page's canvas (#vexel). One per program run.
+PlatformBackend* WebBackendCreate();
+void WebBackendDestroy(PlatformBackend* backend);
+
+// The page has no threads to mix on: the sound is rendered on the main thread whenever the
+// audio clock has moved, by this routine (the host hands in the sound layer's block pump).
+// The backend calls it before every wait, the Web Audio device after every buffer it plays.
+void WebSetSoundPump(void (*pump)());
+
+// Makes the next WaveOpen use Web Audio (an AudioContext fed from the looping wave buffer;
+// its play position is the audio clock's).
+void WaveUseWebDevice();
+
+// While an error box is on the canvas, waits for its OK (the box stays until then).
+void WebWaitForErrorBox();
+
+// The page around the program: the frame of ?frame on the canvas at 640x480 (0x00RRGGBB),
+// the document's title, and the end of the program (the page then says so).
+void WebShowFrame(const uint32_t* pixels);
+void WebSetTitle(const char* title);
+void WebEnded(int exitCode, const char* message);
