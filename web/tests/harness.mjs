@@ -46,7 +46,7 @@ export async function launch() {
     headless: true,
     viewport: { width: 1024, height: 768 },
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+           '--disable-component-update', '--disable-sync',
            '--force-color-profile=srgb'],
   });
   const close = async () => {

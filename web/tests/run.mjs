@@ -1,0 +1,114 @@
+// run.mjs — the show as a person meets it in the browser, driven over the DevTools Protocol:
+// the dialog on the canvas, "You've been warned..." as the click that starts the sound (and,
+// ticked, full screen), a scene a few seconds in, Escape to end; "eXit"; data that is missing.
+// Usage: node run.mjs WEB_DIR
+import { check, launch, open, serve, summary, waitFor } from './harness.mjs';
+
+const [webDir] = process.argv.slice(2);
+const server = await serve(webDir);
+const browser = await launch();
+
+// Page coordinates of a point of the canvas's backing store.
+async function canvasPoint(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const c = document.getElementById('vexel'), r = c.getBoundingClientRect();
+    return { x: r.left + (x + 0.5) * r.width / c.width, y: r.top + (y + 0.5) * r.height / c.height };
+  }, [x, y]);
+}
+async function clickCanvas(page, x, y) {
+  const p = await canvasPoint(page, x, y);
+  await page.mouse.click(p.x, p.y);
+}
+// What is on the canvas: its size, distinct colours in a sample, and a few pixels.
+async function canvasLook(page, points = []) {
+  return page.evaluate((points) => {
+    const c = document.getElementById('vexel'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4 * 7) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    const at = points.map(([x, y]) => { const i = 4 * (y * c.width + x); return (d[i] << 16) | (d[i + 1] << 8) | d[i + 2]; });
+    return { width: c.width, height: c.height, colours: colours.size, at };
+  }, points);
+}
+async function dialogShown(page) {
+  await waitFor(page, () => { const c = document.getElementById('vexel'); return c.width === 182 && c.style.display === 'block'; },
+                30000, 'the dialog');
+  // The check box's mark, the face of "You've been warned...", the picture above them.
+  return canvasLook(page, [[13, 164], [90, 185], [5, 5]]);
+}
+const showTime = (page) => page.evaluate(() => Module.VexelAudio ? Module.VexelAudio.played / 44100 : 0);
+
+try {
+  // Windowed: untick "Fullscreen", start, look, Escape.
+  {
+    const page = await open(browser.context, `${server.url}/index.html`);
+    const look = await dialogShown(page);
+    check(look.width === 182 && look.height === 218 && look.at[0] === 0 && look.at[1] === 0xd8d8d8 && look.colours > 8,
+          `the dialog is drawn (${look.width}x${look.height}, mark ${look.at[0].toString(16)}, ${look.colours} colours)`);
+    await clickCanvas(page, 13, 166);  // "Fullscreen" off
+    const unticked = await canvasLook(page, [[13, 164]]);
+    check(unticked.at[0] === 0xffffff, 'clicking "Fullscreen" takes its mark away');
+    const audioBefore = await page.evaluate(() => !!(Module.VexelAudio && Module.VexelAudio.context));
+    await clickCanvas(page, 90, 195);  // "You've been warned..."
+    await waitFor(page, () => document.getElementById('vexel').width % 640 === 0, 10000, 'the show window');
+    const audio = await page.evaluate(() => Module.VexelAudio.context && Module.VexelAudio.context.state);
+    check(!audioBefore && audio === 'running', `the click starts the sound (audio context ${audio})`);
+    await waitFor(page, () => Module.VexelAudio.played / 44100 > 5, 60000, 'five seconds of show');
+    const scene = await canvasLook(page);
+    check(scene.width >= 640 && scene.width / scene.height === 4 / 3 && scene.colours > 40,
+          `a scene after ${(await showTime(page)).toFixed(1)} s: ${scene.width}x${scene.height}, ${scene.colours} colours`);
+    await page.screenshot({ path: `${process.env.VEXEL_SCREENSHOT || '/dev/null'}` }).catch(() => {});
+    check(await page.evaluate(() => document.fullscreenElement === null), 'unticked, the page stays out of full screen');
+    await page.keyboard.press('Alt+F4');  // swallowed, as on the desktop
+    await page.keyboard.press('F10');
+    await new Promise((r) => setTimeout(r, 500));
+    check(await page.evaluate(() => Vexel.state === 'running'), 'Alt+F4 and F10 do not end the show');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after Escape');
+    const end = await page.evaluate(() => ({ code: Vexel.exitCode, text: document.getElementById('status').textContent,
+                                             canvas: document.getElementById('vexel').style.display }));
+    check(end.code === 0 && /Vexel has ended/.test(end.text) && end.canvas === 'none', `Escape ends the show: "${end.text}"`);
+    check(page.errors.length === 0, `no page errors ${page.errors.join(' | ')}`);
+    await page.close();
+  }
+  // Full screen: ticked (the default), the canvas becomes the full-screen element.
+  {
+    const page = await open(browser.context, `${server.url}/index.html`);
+    await dialogShown(page);
+    await clickCanvas(page, 90, 195);
+    await waitFor(page, () => document.fullscreenElement !== null, 10000, 'full screen');
+    check(await page.evaluate(() => document.fullscreenElement === document.getElementById('vexel')),
+          'with "Fullscreen" ticked the canvas is the full-screen element');
+    await waitFor(page, () => Module.VexelAudio.played / 44100 > 2, 60000, 'two seconds of show');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after Escape in full screen');
+    check(await page.evaluate(() => document.fullscreenElement === null), 'Escape in full screen ends the show and full screen');
+    await page.close();
+  }
+  // "eXit" leaves a page that says the program has ended.
+  {
+    const page = await open(browser.context, `${server.url}/index.html`);
+    await dialogShown(page);
+    await clickCanvas(page, 169, 161);
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after eXit');
+    const end = await page.evaluate(() => ({ code: Vexel.exitCode, text: document.getElementById('status').textContent }));
+    check(end.code === 0 && /Vexel has ended/.test(end.text), `"eXit" ends the program: "${end.text}"`);
+    await page.close();
+  }
+  // Data that is not there: the show's own box on the canvas, then a clean end after its OK.
+  {
+    const page = await open(browser.context, `${server.url}/index.html?window&data=nowhere/`);
+    await waitFor(page, () => /Zorvek/.test(document.getElementById('status').textContent), 30000, 'the error box');
+    const box = await page.evaluate(() => document.getElementById('status').textContent);
+    const look = await canvasLook(page, [[320, 240 - 30]]);
+    check(box === 'Zorvek !: module missing' && look.colours > 3, `missing data gives the box "${box}"`);
+    check(await page.evaluate(() => Vexel.state === 'running'), 'the box waits for its OK');
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after the box');
+    check(await page.evaluate(() => Vexel.exitCode === 0), 'after the box the program ends cleanly');
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(summary());
