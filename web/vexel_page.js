@@ -109,6 +109,8 @@
     Vexel.weight = pageWeight();
     Vexel.status(query.has('frame') ? 'Drawing frame ' + query.get('frame') + '…' : '');
     Vexel.state = 'running';
+    // ?sound is rendered by the checks' OfflineAudioContext alone, never by the speakers.
+    if (query.has('sound')) Module.VexelAudio.capturing = true;
     // Let the status line show before a long ?frame or ?bench run takes the page.
     setTimeout(function () { Module.callMain(args); }, 0);
   });

@@ -140,7 +140,7 @@ mergeInto(LibraryManager.library, {
     played: 0,        // frames played since PlayLoop
     fraction: 0,      // of a frame, while the position follows the page's clock
     last: 0,
-    capturing: false, // a capture drives the ring itself
+    capturing: false, // an OfflineAudioContext of the page's checks drives the ring instead
 
     clockIsAudio: function () {
       return VexelAudio.capturing || (VexelAudio.context !== null && VexelAudio.context.state === 'running');
@@ -195,9 +195,10 @@ mergeInto(LibraryManager.library, {
 
   vexel_audio_open__deps: ['$VexelAudio'],
   vexel_audio_open: function (rate) {
+    VexelAudio.rate = rate;
+    if (VexelAudio.capturing) return 1;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    VexelAudio.rate = rate;
     if (!VexelAudio.context || VexelAudio.context.sampleRate !== rate) {
       try {
         VexelAudio.context = new Context({sampleRate: rate, latencyHint: 'playback'});
@@ -218,7 +219,7 @@ mergeInto(LibraryManager.library, {
     VexelAudio.played = 0;
     VexelAudio.fraction = 0;
     VexelAudio.last = performance.now();
-    if (VexelAudio.context && !VexelAudio.node) VexelAudio.node = VexelAudio.connect(VexelAudio.context);
+    if (VexelAudio.context && !VexelAudio.node && !VexelAudio.capturing) VexelAudio.node = VexelAudio.connect(VexelAudio.context);
   },
 
   vexel_audio_frames__deps: ['$VexelAudio'],

@@ -28,8 +28,6 @@ namespace {
 constexpr const char* CanvasId = "#vexel";
 enum CanvasMode { ModeDialog = 0, ModeShow = 1, ModeFrame = 2 };
 
-void (*SoundPumpRoutine)() = nullptr;
-
 // 0x00RRGGBB pixels to the canvas's RGBA bytes.
 void ToRgba(const uint32_t* src, int width, int height, int pitchPixels, std::vector<uint8_t>* out) {
   out->resize(size_t(width) * height * 4);
@@ -97,7 +95,7 @@ class WebBackend : public PlatformBackend {
 
   // The page gets the time back: input, audio buffers and drawing happen while we sleep.
   void Idle(uint32_t ms) override {
-    if (SoundPumpRoutine) SoundPumpRoutine();
+    WebPumpSound();
     emscripten_sleep(ms);
   }
 
@@ -304,12 +302,6 @@ class WebBackend : public PlatformBackend {
 
 WebBackend* Current = nullptr;
 }  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE void WebSoundPump() {
-  if (SoundPumpRoutine) SoundPumpRoutine();
-}
-
-void WebSetSoundPump(void (*pump)()) { SoundPumpRoutine = pump; }
 
 PlatformBackend* WebBackendCreate() {
   Current = new WebBackend;

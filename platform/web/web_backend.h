@@ -13,6 +13,9 @@ void WebBackendDestroy(PlatformBackend* backend);
 // audio clock has moved, by this routine (the host hands in the sound layer's block pump).
 // The backend calls it before every wait, the Web Audio device after every buffer it plays.
 void WebSetSoundPump(void (*pump)());
+// Renders what is due now: the block pump, with the play position walked up to the audio
+// clock a little at a time, as a thread polling the device would have seen it move.
+void WebPumpSound();
 
 // Makes the next WaveOpen use Web Audio (an AudioContext fed from the looping wave buffer;
 // its play position is the audio clock's).
