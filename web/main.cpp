@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ void LoadActOf(int entry) {
 
 // ?bench: every frame of every timed scene on a 15 ms clock, as the native scene benchmark
 // times them: one pass to touch the pictures, one timed; mean and worst per scene.
-int Bench() {
+int Bench(const std::vector<int>& only) {
   HeadlessBackend backend(0);
   ResetShowState();
   PlatformSetBackend(&backend);
@@ -74,6 +75,7 @@ int Bench() {
   bool first = true;
   for (int entry = 0; entry < TimelineLength; ++entry) {
     if (!Timeline[entry].Scene || Timeline[entry].DurationMs == SelfEnding) continue;
+    if (!only.empty() && std::find(only.begin(), only.end(), entry) == only.end()) continue;
     LoadActOf(entry);
     const uint32_t d = uint32_t(Timeline[entry].DurationMs);
     double worst = 0, total = 0;
@@ -123,10 +125,15 @@ int OpenSoundOnly() {
 int main(int argc, char** argv) {
   // Switches of the page alone, not of the desktop program.
   bool bench = false, soundOnly = false;
+  std::vector<int> benchOnly;  // --web-bench=E,E,...: those scenes alone
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--web-bench") bench = true;
+    if (a.rfind("--web-bench", 0) == 0) {
+      bench = true;
+      for (size_t at = a.find('='); at != std::string::npos; at = a.find(',', at + 1))
+        benchOnly.push_back(std::atoi(a.c_str() + at + 1));
+    } else if (a == "--web-sound") soundOnly = true;
     else if (a == "--web-sound") soundOnly = true;
     else args.push_back(argv[i]);
   }
@@ -139,7 +146,7 @@ int main(int argc, char** argv) {
   }
   DataDirectory = options.dataDir.empty() ? "/data" : options.dataDir;
   if (options.mode == Options::Mode::Frame) return ShowFrame(options);
-  if (bench) return Bench();
+  if (bench) return Bench(benchOnly);
   if (soundOnly) return OpenSoundOnly();
 
   PlatformBackend* backend = WebBackendCreate();

@@ -49,7 +49,7 @@
   if (query.has('fullscreen')) args.push('--fullscreen');
   if (query.has('silent')) args.push('--silent');
   if (query.has('frame')) args.push('--frame', query.get('frame'), '--out', 'canvas');
-  if (query.has('bench')) args.push('--web-bench');
+  if (query.has('bench')) args.push(query.get('bench') ? '--web-bench=' + query.get('bench') : '--web-bench');
   if (query.has('sound')) args.push('--web-sound');
   var dataUrl = query.get('data') || '.';
   if (!/\/$/.test(dataUrl)) dataUrl += '/';

@@ -207,6 +207,19 @@ mergeInto(LibraryManager.library, {
       }
       window.addEventListener('pointerdown', VexelAudio.resume, true);
       window.addEventListener('keydown', VexelAudio.resume, true);
+      // Without a click first (?window, ?fullscreen) the browser holds the sound back.
+      var hint = function () {
+        if (!window.Vexel || !Vexel.status) return;
+        var line = document.getElementById('status');
+        var free = !line || line.textContent === '' || statusIsHint;
+        var suspended = VexelAudio.context.state === 'suspended' && Vexel.state === 'running';
+        if (free && suspended) Vexel.status('Click or press a key for sound');
+        else if (statusIsHint) Vexel.status('');
+        statusIsHint = free && suspended;
+      };
+      var statusIsHint = false;
+      VexelAudio.context.onstatechange = hint;
+      setTimeout(hint, 500);
     }
     VexelAudio.resume();
     return 1;

@@ -7,12 +7,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { launch, open, serve, waitFor } from './harness.mjs';
 
-const [webDir, nativeBench] = process.argv.slice(2);
+const [webDir, nativeBench, only] = process.argv.slice(2);
 const server = await serve(webDir);
 const browser = await launch();
 let rows, weight;
 try {
-  const page = await open(browser.context, `${server.url}/index.html?bench`);
+  const page = await open(browser.context, `${server.url}/index.html?bench${only ? '=' + only : ''}`);
   await waitFor(page, () => window.Vexel && Vexel.state === 'ended', 1800000, 'the benchmark');
   ({ rows, weight } = await page.evaluate(() => ({ rows: Vexel.reports.find((r) => r.bench).bench, weight: Vexel.weight })));
 } finally {
@@ -22,7 +22,7 @@ try {
 const native = {};
 if (nativeBench) {
   const r = spawnSync(nativeBench, ['--benchmark_filter=^Scene', '--benchmark_format=json'], { encoding: 'utf8', maxBuffer: 1 << 26 });
-  for (const b of JSON.parse(r.stdout).benchmarks) native[Number(b.name.slice(5))] = b;
+  for (const b of JSON.parse(r.stdout).benchmarks) native[parseInt(b.name.slice(5), 10)] = b;
 }
 const files = ['vexel.js', 'vexel.wasm', 'index.html', 'vexel_page.js', 'kwo.dat', 'kwo.xm'];
 const bytes = Object.fromEntries(files.map((f) => [f, fs.statSync(path.join(webDir, f)).size]));

@@ -58,6 +58,29 @@ try {
           `a scene after ${(await showTime(page)).toFixed(1)} s: ${scene.width}x${scene.height}, ${scene.colours} colours`);
     await page.screenshot({ path: `${process.env.VEXEL_SCREENSHOT || '/dev/null'}` }).catch(() => {});
     check(await page.evaluate(() => document.fullscreenElement === null), 'unticked, the page stays out of full screen');
+    // A tab in the background: no frames are drawn, but the audio clock and the song go on,
+    // so the show picks up where the music is when the tab comes back.
+    const sample = () => page.evaluate(() => {
+      const c = document.getElementById('vexel'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let h = 0;
+      for (let i = 0; i < d.length; i += 97) h = (h * 31 + d[i]) >>> 0;
+      return { hash: h, played: Module.VexelAudio.played };
+    });
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await new Promise((r) => setTimeout(r, 300));
+    const hidden0 = await sample();
+    await new Promise((r) => setTimeout(r, 2000));
+    const hidden1 = await sample();
+    check(hidden0.hash === hidden1.hash && hidden1.played - hidden0.played > 1.5 * 44100,
+          `hidden, the page draws nothing while the sound plays on (${((hidden1.played - hidden0.played) / 44100).toFixed(2)} s)`);
+    await setHidden(false);
+    await new Promise((r) => setTimeout(r, 1000));
+    check((await sample()).hash !== hidden1.hash, 'visible again, the show draws on');
     await page.keyboard.press('Alt+F4');  // swallowed, as on the desktop
     await page.keyboard.press('F10');
     await new Promise((r) => setTimeout(r, 500));
