@@ -1,9 +1,8 @@
 // main.cpp (web) — vexel's entry point in the browser: the page hands over its query string as
 // the command line (data already fetched into /data), and the show runs on the web backend
 // through the same entry routine, loop and set-up as on the desktop.
-#include <emscripten.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -51,6 +50,10 @@ int ShowFrame(const Options& options) {
   return 0;
 }
 
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // The set-up step of the act an entry belongs to: the nearest self-ending entry before it.
 void LoadActOf(int entry) {
   int e = entry;
@@ -83,9 +86,9 @@ int Bench(const std::vector<int>& only) {
     for (int pass = 0; pass < 2; ++pass)
       for (uint32_t t = 15; t < d; t += 15) {
         TimelineIndex = uint32_t(entry), SceneElapsedMs = t, SceneDurationMs = d;
-        const double start = emscripten_get_now();
+        const double start = NowMs();
         Timeline[entry].Scene();
-        const double ms = emscripten_get_now() - start;
+        const double ms = NowMs() - start;
         if (pass == 0) continue;
         worst = std::max(worst, ms);
         total += ms;
