@@ -112,7 +112,7 @@
     // ?sound is rendered by the checks' OfflineAudioContext alone, never by the speakers.
     if (query.has('sound')) Module.VexelAudio.capturing = true;
     // Let the status line show before a long ?frame or ?bench run takes the page.
-    setTimeout(function () { Module.callMain(args); }, 0);
+    setTimeout(function () { Module.callMain(args); }, 30);
   });
 
   function pageWeight() {

@@ -2,10 +2,16 @@
 // the dialog on the canvas, "You've been warned..." as the click that starts the sound (and,
 // ticked, full screen), a scene a few seconds in, Escape to end; "eXit"; data that is missing.
 // Usage: node run.mjs WEB_DIR
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { check, launch, open, serve, summary, waitFor } from './harness.mjs';
 
 const [webDir] = process.argv.slice(2);
-const server = await serve(webDir);
+// A data folder with the song but without the pictures.
+const songOnly = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-song-only-'));
+fs.copyFileSync(path.join(webDir, 'kwo.xm'), path.join(songOnly, 'kwo.xm'));
+const server = await serve(webDir, { '/song-only': songOnly });
 const browser = await launch();
 
 // Page coordinates of a point of the canvas's backing store.
@@ -118,20 +124,23 @@ try {
     await page.close();
   }
   // Data that is not there: the show's own box on the canvas, then a clean end after its OK.
-  {
-    const page = await open(browser.context, `${server.url}/index.html?window&data=nowhere/`);
+  for (const [query, text] of [['?window&data=nowhere/', 'Zorvek !: module missing'],
+                               ['?window&data=song-only', 'Zorvek !: The pictures have gone missing: cannot read all of /data/kwo.dat !']]) {
+    const page = await open(browser.context, `${server.url}/index.html${query}`);
     await waitFor(page, () => /Zorvek/.test(document.getElementById('status').textContent), 30000, 'the error box');
     const box = await page.evaluate(() => document.getElementById('status').textContent);
-    const look = await canvasLook(page, [[320, 240 - 30]]);
-    check(box === 'Zorvek !: module missing' && look.colours > 3, `missing data gives the box "${box}"`);
-    check(await page.evaluate(() => Vexel.state === 'running'), 'the box waits for its OK');
+    // The box's caption bar, in the middle of the canvas.
+    const look = await canvasLook(page, [[320, 200]]);
+    check(box === text && look.colours > 3, `${query}: the box "${box}"`);
+    check(await page.evaluate(() => Vexel.state === 'running'), `${query}: the box waits for its OK`);
     await page.keyboard.press('Enter');
     await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after the box');
-    check(await page.evaluate(() => Vexel.exitCode === 0), 'after the box the program ends cleanly');
+    check(await page.evaluate(() => Vexel.exitCode === 0), `${query}: after the box the program ends cleanly`);
     await page.close();
   }
 } finally {
   await browser.close();
   server.close();
+  fs.rmSync(songOnly, { recursive: true, force: true });
 }
 process.exit(summary());
