@@ -3,7 +3,6 @@
 // through the same entry routine, loop and set-up as on the desktop.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -65,49 +64,49 @@ void LoadActOf(int entry) {
 }
 
 // ?bench: every frame of every timed scene on a 15 ms clock, as the native scene benchmark
-// times them: one pass to touch the pictures, one timed; mean and worst per scene.
-int Bench(const std::vector<int>& only) {
-  HeadlessBackend backend(0);
+// times them. The page calls WebBenchScene for each entry, once to load the act and touch its
+// pictures and once timed, so that a driver can read the thread's CPU time around the timed
+// pass (the browser's clocks tell wall time only, which a busy machine inflates).
+int OpenBench() {
+  static HeadlessBackend backend(0);
   ResetShowState();
   PlatformSetBackend(&backend);
   if (!OpenSceneStage(DataDirectory)) {
     WebEnded(1, "the archive could not be read");
     return 1;
   }
-  std::string json = "{\"bench\":[";
-  bool first = true;
-  for (int entry = 0; entry < TimelineLength; ++entry) {
-    if (!Timeline[entry].Scene || Timeline[entry].DurationMs == SelfEnding) continue;
-    if (!only.empty() && std::find(only.begin(), only.end(), entry) == only.end()) continue;
-    LoadActOf(entry);
-    const uint32_t d = uint32_t(Timeline[entry].DurationMs);
-    double worst = 0, total = 0;
-    int frames = 0;
-    for (int pass = 0; pass < 2; ++pass)
-      for (uint32_t t = 15; t < d; t += 15) {
-        TimelineIndex = uint32_t(entry), SceneElapsedMs = t, SceneDurationMs = d;
-        const double start = NowMs();
-        Timeline[entry].Scene();
-        const double ms = NowMs() - start;
-        if (pass == 0) continue;
-        worst = std::max(worst, ms);
-        total += ms;
-        ++frames;
-      }
-    char item[128];
-    std::snprintf(item, sizeof item, "%s{\"entry\":%d,\"frames\":%d,\"mean_ms\":%.4f,\"worst_ms\":%.4f}",
-                  first ? "" : ",", entry, frames, frames ? total / frames : 0.0, worst);
-    json += item;
-    first = false;
-  }
-  json += "]}";
-  CloseSceneStage();
-  PlatformSetBackend(nullptr);
-  vexel_report(json.c_str());
-  WebEnded(0, "");
+  vexel_report("{\"bench\":\"ready\"}");
   return 0;
 }
 
+double BenchTotalMs = 0, BenchWorstMs = 0;
+}  // namespace
+
+// Runs every frame of timeline entry `entry`: timed = 0 loads its act first and times nothing;
+// timed = 1 keeps the total and the worst frame time. Returns the number of frames, -1 for an
+// entry that is no timed scene.
+extern "C" int WebBenchScene(int entry, int timed) {
+  if (entry < 0 || entry >= TimelineLength || !Timeline[entry].Scene || Timeline[entry].DurationMs == SelfEnding)
+    return -1;
+  if (!timed) LoadActOf(entry);
+  const uint32_t d = uint32_t(Timeline[entry].DurationMs);
+  BenchTotalMs = BenchWorstMs = 0;
+  int frames = 0;
+  for (uint32_t t = 15; t < d; t += 15, ++frames) {
+    TimelineIndex = uint32_t(entry), SceneElapsedMs = t, SceneDurationMs = d;
+    const double start = timed ? NowMs() : 0;
+    Timeline[entry].Scene();
+    if (!timed) continue;
+    const double ms = NowMs() - start;
+    BenchWorstMs = std::max(BenchWorstMs, ms);
+    BenchTotalMs += ms;
+  }
+  return frames;
+}
+extern "C" double WebBenchTotalMs() { return BenchTotalMs; }
+extern "C" double WebBenchWorstMs() { return BenchWorstMs; }
+
+namespace {
 // The sound path alone, for the page's audio checks: the song plays from its start through
 // the Web Audio device, and the page drives the audio clock.
 int OpenSoundOnly() {
@@ -128,15 +127,11 @@ int OpenSoundOnly() {
 int main(int argc, char** argv) {
   // Switches of the page alone, not of the desktop program.
   bool bench = false, soundOnly = false;
-  std::vector<int> benchOnly;  // --web-bench=E,E,...: those scenes alone
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a.rfind("--web-bench", 0) == 0) {
-      bench = true;
-      for (size_t at = a.find('='); at != std::string::npos; at = a.find(',', at + 1))
-        benchOnly.push_back(std::atoi(a.c_str() + at + 1));
-    } else if (a == "--web-sound") soundOnly = true;
+    if (a == "--web-bench") bench = true;
+    else if (a == "--web-sound") soundOnly = true;
     else if (a == "--web-sound") soundOnly = true;
     else args.push_back(argv[i]);
   }
@@ -149,7 +144,7 @@ int main(int argc, char** argv) {
   }
   DataDirectory = options.dataDir.empty() ? "/data" : options.dataDir;
   if (options.mode == Options::Mode::Frame) return ShowFrame(options);
-  if (bench) return Bench(benchOnly);
+  if (bench) return OpenBench();
   if (soundOnly) return OpenSoundOnly();
 
   PlatformBackend* backend = WebBackendCreate();

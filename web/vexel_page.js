@@ -17,7 +17,8 @@
     },
     report: function (value) {
       Vexel.reports.push(value);
-      if (value.bench) showBench(value.bench);
+      if (value.bench === 'ready') runBench();
+      else if (value.bench) showBench(value.bench);
     },
     ended: function (code, message) {
       Vexel.state = 'ended';
@@ -49,7 +50,7 @@
   if (query.has('fullscreen')) args.push('--fullscreen');
   if (query.has('silent')) args.push('--silent');
   if (query.has('frame')) args.push('--frame', query.get('frame'), '--out', 'canvas');
-  if (query.has('bench')) args.push(query.get('bench') ? '--web-bench=' + query.get('bench') : '--web-bench');
+  if (query.has('bench')) args.push('--web-bench');
   if (query.has('sound')) args.push('--web-sound');
   var dataUrl = query.get('data') || '.';
   if (!/\/$/.test(dataUrl)) dataUrl += '/';
@@ -128,12 +129,45 @@
     return w;
   }
 
+  // ?bench or ?bench=E,E,...: every timed scene (or those) frame by frame. A driver that can
+  // read the thread's CPU time (window.vexelThreadTime, in seconds) gets it around each pass.
+  function runBench() {
+    var only = query.get('bench') ? query.get('bench').split(',').map(Number) : null;
+    var rows = [], entry = 0;
+    function next() {
+      for (; entry < 108; ++entry) {
+        if (only && only.indexOf(entry) < 0) continue;
+        if (Module._WebBenchScene(entry, 0) >= 0) break;
+      }
+      if (entry >= 108) {
+        Vexel.report({bench: rows});
+        Vexel.ended(0, '');
+        return;
+      }
+      Vexel.status('Timing entry ' + entry + '…');
+      var clock = window.vexelThreadTime ? window.vexelThreadTime : function () { return Promise.resolve(null); };
+      clock().then(function (before) {
+        var frames = Module._WebBenchScene(entry, 1);
+        var row = {entry: entry, frames: frames, mean_ms: Module._WebBenchTotalMs() / frames,
+                   worst_ms: Module._WebBenchWorstMs()};
+        return clock().then(function (after) {
+          if (before !== null && after !== null) row.cpu_mean_ms = (after - before) * 1000 / frames;
+          rows.push(row);
+          ++entry;
+          setTimeout(next, 0);
+        });
+      });
+    }
+    next();
+  }
+
   function showBench(rows) {
     var box = document.getElementById('bench');
-    var html = '<table><tr><th>entry</th><th>frames</th><th>mean ms</th><th>worst ms</th></tr>';
+    var html = '<table><tr><th>entry</th><th>frames</th><th>mean ms</th><th>worst ms</th><th>CPU mean ms</th></tr>';
     rows.forEach(function (r) {
       html += '<tr><td>' + r.entry + '</td><td>' + r.frames + '</td><td>' + r.mean_ms.toFixed(3) +
-              '</td><td>' + r.worst_ms.toFixed(3) + '</td></tr>';
+              '</td><td>' + r.worst_ms.toFixed(3) + '</td><td>' +
+              (r.cpu_mean_ms === undefined ? '-' : r.cpu_mean_ms.toFixed(3)) + '</td></tr>';
     });
     var w = Vexel.weight || pageWeight();
     html += '</table><p>page weight: ' + (w.total / 1048576).toFixed(2) + ' MB (js ' + w.js + ', wasm ' +
