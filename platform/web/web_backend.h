@@ -10,11 +10,11 @@ PlatformBackend* WebBackendCreate();
 void WebBackendDestroy(PlatformBackend* backend);
 
 // The page has no threads to mix on: the sound is rendered on the main thread whenever the
-// audio clock has moved, by this routine (the host hands in the sound layer's block pump).
-// The backend calls it before every wait, the Web Audio device after every buffer it plays.
+// audio clock has moved, by the sound layer's block pump, which the host hands in here.
 void WebSetSoundPump(void (*pump)());
 // Renders what is due now: the block pump, with the play position walked up to the audio
-// clock a little at a time, as a thread polling the device would have seen it move.
+// clock a little at a time, as a thread polling the device would have seen it move. The
+// backend calls it before every wait, the page's audio node after every buffer it takes.
 void WebPumpSound();
 
 // Makes the next WaveOpen use Web Audio (an AudioContext fed from the looping wave buffer;
