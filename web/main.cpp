@@ -132,7 +132,6 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--web-bench") bench = true;
     else if (a == "--web-sound") soundOnly = true;
-    else if (a == "--web-sound") soundOnly = true;
     else args.push_back(argv[i]);
   }
   Options options;
