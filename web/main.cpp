@@ -10,7 +10,6 @@
 #include "assets/archive.h"
 #include "music/sound.h"
 #include "platform/headless/headless.h"
-#include "platform/wave.h"
 #include "platform/web/web_backend.h"
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
@@ -151,8 +150,7 @@ int main(int argc, char** argv) {
   // No threads in the page: blocks are rendered on the main thread as the audio clock moves.
   SoundUseThread(false);
   WebSetSoundPump(SoundPump);
-  if (options.silent) WaveUseNullDevice();
-  else WaveUseWebDevice();
+  WaveUseWebDevice(options.silent);
   const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
   // As on the desktop: the song and sound end with the program.
   if (Song) SongFree(Song), Song = nullptr;

@@ -194,9 +194,10 @@ mergeInto(LibraryManager.library, {
   },
 
   vexel_audio_open__deps: ['$VexelAudio'],
-  vexel_audio_open: function (rate) {
+  vexel_audio_open: function (rate, silent) {
     VexelAudio.rate = rate;
-    if (VexelAudio.capturing) return 1;
+    // ?silent keeps the clock and the song going without a sound device.
+    if (VexelAudio.capturing || silent) return 1;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     if (!VexelAudio.context || VexelAudio.context.sampleRate !== rate) {

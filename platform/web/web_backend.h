@@ -18,8 +18,10 @@ void WebSetSoundPump(void (*pump)());
 void WebPumpSound();
 
 // Makes the next WaveOpen use Web Audio (an AudioContext fed from the looping wave buffer;
-// its play position is the audio clock's).
-void WaveUseWebDevice();
+// its play position is the audio clock's). Silent, no sound is made and the position follows
+// the page's clock, still walked up in small steps, so that a tab in the background, whose
+// waits the browser stretches to a second or more, does not leave the song behind.
+void WaveUseWebDevice(bool silent = false);
 
 // While an error box is on the canvas, waits for its OK (the box stays until then).
 void WebWaitForErrorBox();

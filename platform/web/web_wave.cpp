@@ -7,7 +7,7 @@
 
 extern "C" {
 // library_vexel.js
-int vexel_audio_open(int rate);
+int vexel_audio_open(int rate, int silent);
 void vexel_audio_play(const int16_t* ring, uint32_t bytes);
 double vexel_audio_frames();
 void vexel_audio_stop();
@@ -26,12 +26,13 @@ void (*BlockPump)() = nullptr;
 
 class WebWave : public WaveDevice {
  public:
-  bool Open(int rate) override { return vexel_audio_open(rate) != 0; }
+  bool Open(int rate) override { return vexel_audio_open(rate, silent ? 1 : 0) != 0; }
   void PlayLoop(const int16_t* buffer, uint32_t bytes) override {
     playing_ = buffer && bytes >= 4;
     SeenFrames = 0;
     if (playing_) vexel_audio_play(buffer, bytes & ~3u);
   }
+  bool silent = false;
   bool Playing() const { return playing_; }
   uint64_t BytesPlayed() override { return playing_ ? SeenFrames * 4 : stopped_; }
   void Stop() override {
@@ -70,7 +71,10 @@ void WebPumpSound() {
   Pumping = false;
 }
 
-void WaveUseWebDevice() { WaveUseDevice(&TheDevice); }
+void WaveUseWebDevice(bool silent) {
+  TheDevice.silent = silent;
+  WaveUseDevice(&TheDevice);
+}
 
 // The page's audio node calls this after every buffer it has taken from the ring.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSoundPump() { WebPumpSound(); }

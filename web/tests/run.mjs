@@ -138,6 +138,15 @@ try {
     check(await page.evaluate(() => Vexel.exitCode === 0), `${query}: after the box the program ends cleanly`);
     await page.close();
   }
+  // ?window&silent: no dialog, no sound device, the song and the show on the page's clock.
+  {
+    const page = await open(browser.context, `${server.url}/index.html?window&silent`);
+    await waitFor(page, () => Module.VexelAudio && Module.VexelAudio.played / 44100 > 4, 60000, 'four seconds of silent show');
+    const look = await canvasLook(page);
+    const context = await page.evaluate(() => Module.VexelAudio.context);
+    check(look.colours > 40 && context === null, `?window&silent plays without a sound device (${look.colours} colours)`);
+    await page.close();
+  }
 } finally {
   await browser.close();
   server.close();
