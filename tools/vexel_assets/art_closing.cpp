@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/vexel_assets/art_acts.h"
+#include "tools/vexel_assets/art_backdrops.h"
 #include "tools/vexel_assets/art_kit.h"
 
 namespace {
@@ -124,12 +125,12 @@ void Strip(Canvas& c, const Palette& p) {
   }
 }
 
-// A cockpit frame: thick struts and rivets around two panes (key).
+// A cockpit frame: thick struts and rivets around one wide windscreen (key). The sign of the
+// shot hangs right behind its middle, so no strut may cross there.
 void Cockpit(Canvas& c, const Palette& p) {
   const int w = c.Width(), h = c.Height();
   c.Fill(Mix(p.machine, Rgb{0, 0, 0}, 40));
-  c.KeyRect(60, 20, w / 2 - 20, h - 80);
-  c.KeyRect(w / 2 + 20, 20, w - 60, h - 80);
+  c.KeyRect(60, 20, w - 60, h - 80);
   for (int x = 20; x < w; x += 40) c.Disc(x, 8, 3, p.machineHi), c.Disc(x, h - 60, 3, p.machineHi);
   c.FillRect(0, h - 50, w, h, Mix(p.machine, Rgb{0, 0, 0}, 100));
   for (int i = 0; i < 8; ++i) c.Disc(120 + i * 60, h - 25, 8, i % 3 ? p.cityLit : Rgb{220, 60, 40});
@@ -226,10 +227,7 @@ bool PaintClosingActs(const CatalogueEntry& e, Canvas& c) {
       PaintGrobble(c, w / 2 + 6, h / 2 - 30, w - 10, strip, 1, 0);
       c.KeyRect(0, h - 4, w, h);  // the bottom rows land on the bar: leave them out
       return true;
-    case 85:
-      s.seed = 85, s.sunR = 40, s.sunX = 500, s.sunY = 110, s.thinning = 180, s.horizon = 270, s.machines = 2;
-      PaintLandscape(c, strip, s);
-      return true;
+    case 85: Motorway(c, strip); return true;
     case 86: Cockpit(c, strip); return true;
     case 87:
       c.FillRect(0, 30, w, h, strip.machine);
@@ -242,10 +240,8 @@ bool PaintClosingActs(const CatalogueEntry& e, Canvas& c) {
       FitText(c, 14, 28, w - 14, h - 8, "NEXT EXIT: OZONE", Rgb{245, 245, 235}, Rgb{10, 50, 20}, 4);
       return true;
 
-    case 82:
-      s.seed = 82, s.sunR = 36, s.sunX = 320, s.sunY = 130, s.thinning = 110, s.horizon = 280, s.stars = true;
-      PaintLandscape(c, frag, s);
-      return true;
+    // No sun of its own: the torn halves drifting over it carry the evening's sun.
+    case 82: NightSea(c, frag); return true;
     case 80: case 81: TornHalf(c, frag, e.entry == 80); return true;
     case 75: case 76: case 77: case 78: case 79: SkyShard(c, frag, e.entry - 75); return true;
     case 127: FitText(c, 2, 2, w - 2, h - 2, "ONE DAY", frag.ink, Rgb{60, 30, 30}, 8); return true;
@@ -269,10 +265,7 @@ bool PaintClosingActs(const CatalogueEntry& e, Canvas& c) {
     case 108: CardText(c, finale, "MIND THE SKY"); return true;
     case 98: CardText(c, finale, "THANKS FOR WATCHING"); return true;
 
-    case 181:
-      s.seed = 181, s.sunR = 46, s.sunX = 500, s.sunY = 140, s.thinning = 0, s.horizon = 280, s.ozoneY = 70;
-      PaintLandscape(c, finale, s);
-      return true;
+    case 181: HealedMeadow(c, finale); return true;
     case 103:
       PaintGrobble(c, w / 2, h / 2 + 20, h - 60, finale, 0, 0);
       FitText(c, 10, 0, w - 10, 50, "HOORAY!", finale.ink, finale.inkShadow, 6);

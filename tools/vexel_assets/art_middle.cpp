@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/vexel_assets/art_acts.h"
+#include "tools/vexel_assets/art_backdrops.h"
 #include "tools/vexel_assets/art_kit.h"
 
 namespace {
@@ -165,17 +166,9 @@ bool PaintMiddleActs(const CatalogueEntry& e, Canvas& c) {
     case 56: Label(c, "GONE", Rgb{180, 30, 30}, Rgb{240, 170, 160}); return true;
     case 57: Smog(c, haze, 57); return true;
     case 58: FactoryWall(c, haze); return true;
-    case 105:
-      s.seed = 105, s.sunR = 44, s.sunX = 200, s.sunY = 120, s.thinning = 210, s.horizon = 270, s.machines = 2;
-      PaintLandscape(c, haze, s);
-      return true;
-    case 106: {
-      // Full screen; the right part of the bars stays visible, so a tower fills that side.
-      s.seed = 106, s.sunR = 50, s.sunX = 200, s.sunY = 160, s.thinning = 200, s.horizon = 380, s.ozoneY = 90;
-      PaintLandscape(c, haze, s);
-      PaintMachine(c, 430, h, 180, 420, haze, 106);
-      return true;
-    }
+    case 105: SmogHarbour(c, haze); return true;
+    // Full screen; the right part of the bars stays visible, so a tall machine fills that side.
+    case 106: Dunes(c, haze); return true;
     case 107: Parchment(c, haze); return true;
     case 109: case 121: PaintWalker(c, e.entry == 121 ? haze : PaletteOf(Act::Ghosts), 0, e.entry == 121 ? Rgb{200, 120, 60} : Rgb{110, 200, 220}); return true;
     default: return false;
