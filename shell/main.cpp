@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
 
 #ifdef VEXEL_HAVE_SDL
   std::string reason;
-  PlatformBackend* backend = SdlBackendCreate(&reason);
+  PlatformBackend* backend = SdlBackendCreate(&reason, options.scaling);
   if (!backend) {
     std::fprintf(stderr,
                  "vexel: no display to play on (%s). Without a screen, render frames with "

@@ -26,6 +26,10 @@ const char* UsageText() {
          "  --fullscreen          skip the dialog and play full screen\n"
          "  --data DIR            where kwo.dat and kwo.xm are (default: beside the program)\n"
          "  --silent              play without sound, with the same timing\n"
+         "  --scaling sharp|nearest|linear\n"
+         "                        how the window and the full screen enlarge the picture (default\n"
+         "                        sharp: the largest whole multiple that fits, then a smooth step\n"
+         "                        for the rest; 4:3 kept, black bars)\n"
          "  --frame ENTRY:MS --out FILE.png\n"
          "                        render, without a screen, the first frame that timeline entry\n"
          "                        ENTRY shows at MS ms or later, and write it as a PNG\n"
@@ -87,6 +91,13 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!v) return false;
       o->out = v;
       o->mode = Options::Mode::Render;
+    } else if (a == "--scaling") {
+      const char* v = need(i, "--scaling");
+      if (!v) return false;
+      if (!ParseScalingMode(v, &o->scaling)) {
+        *error = "--scaling wants sharp, nearest or linear";
+        return false;
+      }
     } else if (a == "--fps") {
       const char* v = need(i, "--fps");
       if (!v) return false;

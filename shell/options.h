@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/crisp_fit.h"
+
 struct Options {
   enum class Mode { Show, Frame, ContactSheet, Render, Help, Version } mode = Mode::Show;
   bool window = false;      // skip the dialog, windowed
@@ -13,6 +15,7 @@ struct Options {
   uint32_t frameMs = 0;
   std::string out;
   uint32_t fps = 60;  // --render
+  ScalingMode scaling = ScalingMode::Sharp;  // --scaling: the window and the full screen
 };
 
 // Parses argv; on a bad option returns false with a message in *error.

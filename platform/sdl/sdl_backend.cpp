@@ -1,5 +1,5 @@
 // sdl_backend.cpp — the desktop backend: the start-up dialog drawn by us, the demo window with
-// a 640x480 streaming texture scaled with its aspect kept, and SDL events as window messages.
+// a 640x480 streaming texture scaled crisply with its aspect kept, and SDL events as window messages.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dialog_draw.h"
+#include "platform/sdl/sdl_scaling.h"
 #include "resources/resources.h"
 
 namespace {
@@ -31,6 +32,7 @@ uint32_t VirtualKey(SDL_Keycode key) {
 
 class SdlBackend : public PlatformBackend {
  public:
+  explicit SdlBackend(ScalingMode scaling) : scaling_(scaling) {}
   ~SdlBackend() override {
     DestroyDemoWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -55,12 +57,8 @@ class SdlBackend : public PlatformBackend {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return DestroyDemoWindow(), false;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture_) return DestroyDemoWindow(), false;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    // Letterboxed scaling with the 4:3 aspect kept, in a window of any size or full screen.
-    SDL_RenderSetLogicalSize(renderer_, w, h);
+    // Scaled crisply with the 4:3 aspect kept and black bars, in a window of any size or full screen.
+    if (!presenter_.Open(renderer_, w, h, scaling_)) return DestroyDemoWindow(), false;
     SetIcon(window_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -166,22 +164,18 @@ class SdlBackend : public PlatformBackend {
   }
 
   void Present(const Surface& frame) override {
-    if (!renderer_ || !texture_) return;
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.pitch);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    presenter_.Present(frame);
+    SdlSnapshotAfterPresent(frame);
   }
 
   bool Headless() const override { return false; }
 
  private:
   void DestroyDemoWindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    presenter_.Close();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
+    renderer_ = nullptr, window_ = nullptr;
     fullscreen_ = false;
   }
 
@@ -234,7 +228,8 @@ class SdlBackend : public PlatformBackend {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SdlCrispPresenter presenter_;
+  ScalingMode scaling_;
   uint32_t dialogWindowId_ = 0;
   bool fullscreen_ = false;
   bool displayLost_ = false;
@@ -242,7 +237,7 @@ class SdlBackend : public PlatformBackend {
 
 }  // namespace
 
-PlatformBackend* SdlBackendCreate(std::string* reason) {
+PlatformBackend* SdlBackendCreate(std::string* reason, ScalingMode scaling) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *reason = SDL_GetError();
     return nullptr;
@@ -253,7 +248,8 @@ PlatformBackend* SdlBackendCreate(std::string* reason) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return new SdlBackend;
+  SdlSnapshotInstall();
+  return new SdlBackend(scaling);
 }
 
 void SdlBackendDestroy(PlatformBackend* backend) { delete backend; }

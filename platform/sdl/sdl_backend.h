@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/crisp_fit.h"
 
-// Opens SDL's video; null with a reason when there is no display to show anything on.
-PlatformBackend* SdlBackendCreate(std::string* reason);
+// Opens SDL's video; null with a reason when there is no display to show anything on. The demo
+// window and the full screen scale the show by `scaling`.
+PlatformBackend* SdlBackendCreate(std::string* reason, ScalingMode scaling = ScalingMode::Sharp);
 void SdlBackendDestroy(PlatformBackend* backend);
