@@ -39,6 +39,16 @@ const char* UsageText() {
          "                        record the whole show without a screen (default 60 fps): OUT.mp4,\n"
          "                        .mkv or .webm through ffmpeg, otherwise a directory of PNG frames\n"
          "                        and audio.wav; Ctrl-C stops and keeps what is done\n"
+         "  --size WxH            export frames of WxH (even, default 640x480), each scaled by the\n"
+         "                        sharp rule, e.g. 1920x1440 or 2880x2160; a wider size such as\n"
+         "                        1920x1080 or 3840x2160 centres the 4:3 picture between black bars\n"
+         "  --from ENTRY[:MS] --to ENTRY[:MS]\n"
+         "                        export only that stretch of the show (MS ms after timeline entry\n"
+         "                        ENTRY began; either may be left out), its frames and sound as\n"
+         "                        in the whole export; the show before it is replayed unrecorded\n"
+         "  --chroma 420|444      colour resolution of the video (default 420; 444 keeps full\n"
+         "                        colour resolution: H.264 High 4:4:4 in .mp4/.mkv, VP9 profile 1\n"
+         "                        in .webm)\n"
          "  --help, --version\n"
          "Escape ends the show.\n";
 }
@@ -98,6 +108,30 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         *error = "--scaling wants sharp, nearest or linear";
         return false;
       }
+    } else if (a == "--size") {
+      const char* v = need(i, "--size");
+      if (!v) return false;
+      const char* x = std::strchr(v, 'x');
+      if (!x || !ParseU32(std::string(v, x).c_str(), &o->width) || !ParseU32(x + 1, &o->height) || o->width < 2 ||
+          o->height < 2 || o->width > 16384 || o->height > 16384 || o->width % 2 || o->height % 2) {
+        *error = "--size wants WxH, even numbers from 2 to 16384, e.g. --size 1920x1440";
+        return false;
+      }
+    } else if (a == "--from" || a == "--to") {
+      const char* v = need(i, a.c_str());
+      if (!v) return false;
+      if (!ParseShowPoint(v, a == "--from" ? &o->from : &o->to)) {
+        *error = a + " wants ENTRY or ENTRY:MS with ENTRY from 0 to 107, e.g. " + a + " 79:500";
+        return false;
+      }
+    } else if (a == "--chroma") {
+      const char* v = need(i, "--chroma");
+      if (!v) return false;
+      if (std::strcmp(v, "420") && std::strcmp(v, "444")) {
+        *error = "--chroma wants 420 or 444";
+        return false;
+      }
+      o->chroma444 = !std::strcmp(v, "444");
     } else if (a == "--fps") {
       const char* v = need(i, "--fps");
       if (!v) return false;
@@ -116,6 +150,15 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
   }
   if (o->mode == Options::Mode::Frame && o->out.empty()) {
     *error = "--frame needs --out FILE.png";
+    return false;
+  }
+  if ((o->from.set || o->to.set) && o->mode != Options::Mode::Render) {
+    *error = "--from and --to choose a stretch of --render";
+    return false;
+  }
+  if (o->from.set && o->to.set &&
+      (o->to.entry < o->from.entry || (o->to.entry == o->from.entry && o->to.ms <= o->from.ms))) {
+    *error = "--to must come after --from";
     return false;
   }
   if (o->mode == Options::Mode::Render && o->out.empty()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/crisp_fit.h"
+#include "shell/export_stretch.h"
 
 struct Options {
   enum class Mode { Show, Frame, ContactSheet, Render, Help, Version } mode = Mode::Show;
@@ -16,6 +17,9 @@ struct Options {
   std::string out;
   uint32_t fps = 60;  // --render
   ScalingMode scaling = ScalingMode::Sharp;  // --scaling: the window and the full screen
+  uint32_t width = 640, height = 480;        // --size WxH: the export's frame size
+  bool chroma444 = false;                    // --chroma 444: full colour resolution in video
+  ShowPoint from, to;                        // --from, --to: a stretch of the show to export
 };
 
 // Parses argv; on a bad option returns false with a message in *error.

@@ -24,6 +24,7 @@
 #include "music/sound.h"
 #include "platform/headless/headless.h"
 #include "platform/wav_file.h"
+#include "render/crisp_scale.h"
 #include "platform/wave.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
@@ -68,7 +69,7 @@ uint32_t EstimatedShowMs() {
 class RenderSink {
  public:
   virtual ~RenderSink() = default;
-  virtual bool Frame(const uint32_t* pixels) = 0;  // 640x480, 0xXXRRGGBB (X: not colour)
+  virtual bool Frame(const uint32_t* pixels) = 0;  // at the export's size, 0xXXRRGGBB (X: not colour)
   virtual void Audio(const uint8_t* bytes, size_t count) = 0;
   // Ends the recording; false with a message on stderr when something failed.
   virtual bool Finish() = 0;
@@ -82,16 +83,16 @@ class CountingSink : public RenderSink {
 };
 
 // One video frame as an 8-bit RGB PNG, encoded for speed: thousands are written per export.
-bool WriteFramePng(const std::string& path, const uint32_t* pixels) {
-  return WritePng(path, pixels, Width, Height, Width, true);
+bool WriteFramePng(const std::string& path, const uint32_t* pixels, uint32_t w, uint32_t h) {
+  return WritePng(path, pixels, w, h, w, true);
 }
 
 // frame000000.png... and audio.wav in a directory. The PNGs are encoded on worker threads
 // while the show draws the next frames.
 class DirectorySink : public RenderSink {
  public:
-  bool Open(const std::string& dir) {
-    dir_ = dir;
+  bool Open(const std::string& dir, uint32_t width, uint32_t height) {
+    dir_ = dir, w_ = width, h_ = height;
     if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
       std::fprintf(stderr, "vexel: cannot create directory %s: %s\n", dir.c_str(), std::strerror(errno));
       return false;
@@ -121,7 +122,7 @@ class DirectorySink : public RenderSink {
     // A few frames in flight per worker are enough to keep them busy.
     room_.wait(lock, [&] { return queue_.size() < 2 * writers_.size() || failed_; });
     if (failed_) return false;
-    queue_.emplace_back(next_++, std::vector<uint32_t>(pixels, pixels + Width * Height));
+    queue_.emplace_back(next_++, std::vector<uint32_t>(pixels, pixels + size_t(w_) * h_));
     work_.notify_one();
     return true;
   }
@@ -162,7 +163,7 @@ class DirectorySink : public RenderSink {
       room_.notify_one();
       char name[32];
       std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(item.first));
-      if (!WriteFramePng(dir_ + name, item.second.data())) {
+      if (!WriteFramePng(dir_ + name, item.second.data(), w_, h_)) {
         std::lock_guard<std::mutex> lock(mutex_);
         failed_ = true;
         room_.notify_all();
@@ -172,6 +173,7 @@ class DirectorySink : public RenderSink {
 
   std::string dir_;
   WavFile wav_;
+  uint32_t w_ = Width, h_ = Height;
   uint64_t next_ = 0;
   std::vector<std::thread> writers_;
   std::mutex mutex_;
@@ -215,7 +217,8 @@ bool WriteAll(int fd, const void* data, size_t count) {
 // ffmpeg of the sound it waits for (nor the other way round).
 class FfmpegSink : public RenderSink {
  public:
-  bool Open(const std::string& out, uint32_t fps) {
+  bool Open(const std::string& out, uint32_t fps, uint32_t w, uint32_t h, bool chroma444) {
+    frameBytes_ = size_t(w) * h * 4;
     if (!FindInPath("ffmpeg")) {
       std::fprintf(stderr,
                    "vexel: writing %s needs ffmpeg, which is not installed (on Debian: apt install ffmpeg).\n"
@@ -231,7 +234,8 @@ class FfmpegSink : public RenderSink {
     }
     const std::string rate = std::to_string(fps);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", "640x480", "-framerate", rate,
+                                     "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", std::to_string(w) + "x" + std::to_string(h),
+                                     "-framerate", rate,
                                      "-probesize", "32", "-analyzeduration", "0",
                                      "-thread_queue_size", "64", "-i", "pipe:0",
                                      "-f", "s16le", "-ar", std::to_string(AudioRate), "-ac", "2",
@@ -248,7 +252,9 @@ class FfmpegSink : public RenderSink {
         args.push_back(a);
       if (EndsWith(out, ".mp4")) args.push_back("-movflags"), args.push_back("+faststart");
     }
-    for (const std::string& a : {std::string("-pix_fmt"), std::string("yuv420p"), std::string("-r"), rate, out})
+    // 4:4:4 makes x264 write High 4:4:4 Predictive and libvpx VP9 profile 1.
+    for (const std::string& a : {std::string("-pix_fmt"), std::string(chroma444 ? "yuv444p" : "yuv420p"),
+                                 std::string("-r"), rate, out})
       args.push_back(a);
 
     pid_ = fork();
@@ -282,7 +288,7 @@ class FfmpegSink : public RenderSink {
 
   bool Frame(const uint32_t* pixels) override {
     if (videoFd_ < 0) return false;
-    if (!WriteAll(videoFd_, pixels, size_t(Width) * Height * 4)) {
+    if (!WriteAll(videoFd_, pixels, frameBytes_)) {
       failed_ = true;
       return false;
     }
@@ -336,6 +342,7 @@ class FfmpegSink : public RenderSink {
   }
 
   pid_t pid_ = 0;
+  size_t frameBytes_ = 0;
   int videoFd_ = -1, audioFd_ = -1;
   std::string out_;
   bool failed_ = false;
@@ -421,19 +428,21 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     auto f = std::make_unique<FfmpegSink>();
     // A dead ffmpeg must show up as a failed write, not end vexel.
     signal(SIGPIPE, SIG_IGN);
-    if (!f->Open(settings.out, fps)) return 1;
+    if (!f->Open(settings.out, fps, settings.width, settings.height, settings.chroma444)) return 1;
     sink = std::move(f);
   } else {
     auto d = std::make_unique<DirectorySink>();
-    if (!d->Open(settings.out)) return 1;
+    if (!d->Open(settings.out, settings.width, settings.height)) return 1;
     sink = std::move(d);
   }
 
   uint64_t audioBytes = 0;
-  WaveNullCaptureSink([&](const uint8_t* bytes, size_t count) {
+  StretchGate stretch(settings.from, settings.to, fps, AudioRate);
+  auto keepAudio = [&](const uint8_t* bytes, size_t count) {
     audioBytes += count;
     sink->Audio(bytes, count);
-  });
+  };
+  WaveNullCaptureSink([&](const uint8_t* bytes, size_t count) { stretch.Audio(bytes, count); });
 
   struct sigaction interrupt {}, previous {};
   interrupt.sa_handler = OnInterrupt;
@@ -449,13 +458,41 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
   backend.keepFrame = false;
   std::vector<uint32_t> shown(size_t(Width) * Height, 0);
   bool started = false, failed = false, songSeen = false;
+  uint64_t shownAt = 0;  // counts the presented frames copied into `shown`
   uint32_t setup = 0;
   uint64_t k = 0;
+  // Another size: every frame scaled by the sharp rule before it is recorded.
+  std::unique_ptr<CrispScaler> scaler;
+  std::vector<uint32_t> scaled;
+  if (settings.width != Width || settings.height != Height) {
+    scaler = std::make_unique<CrispScaler>(Width, Height, settings.width, settings.height, ScalingMode::Sharp);
+    scaled.resize(size_t(settings.width) * settings.height);
+  }
+  uint64_t scaledFrom = ~0ull;  // the frame `scaled` holds; a picture often stays for frames
+  uint64_t written = 0;
+  bool stretchDone = false;
   auto emitBefore = [&](uint32_t ms) {
-    while (!failed && MomentOf(k, fps) < ms) {
-      if (!sink->Frame(shown.data())) failed = true;
-      else ++k;
+    while (!failed && !stretchDone && MomentOf(k, fps) < ms) {
+      // Before a stretch the show is only replayed, as fast as it goes; nothing is encoded.
+      const StretchGate::Verdict verdict = stretch.Frame(k);
+      if (verdict == StretchGate::Verdict::Done) {
+        stretchDone = true;
+        break;
+      }
+      if (verdict == StretchGate::Verdict::Skip) {
+        ++k;
+        continue;
+      }
+      if (written == 0) r.firstFrame = k;
+      const uint32_t* pixels = shown.data();
+      if (scaler) {
+        if (scaledFrom != shownAt) scaler->Scale(shown.data(), Width, scaled.data()), scaledFrom = shownAt;
+        pixels = scaled.data();
+      }
+      if (!sink->Frame(pixels)) failed = true;
+      else ++k, ++written;
     }
+    stretch.Release(k, keepAudio);
   };
 
   HeadlessShowOptions show;
@@ -463,17 +500,22 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     // Entry 0 is current from set-up until its first tick is over: its start is set-up.
     if (!started) setup = SceneStartMs, started = true;
     const uint32_t now = backend.Now() - setup;
+    stretch.Observe(TimelineIndex, SceneStartMs - setup);
     emitBefore(now);
     for (uint32_t y = 0; y < Height; ++y) std::memcpy(&shown[size_t(y) * Width], SurfaceRow(&s, y), Width * 4);
+    ++shownAt;
     if (TimelineIndex == 2 && !songSeen) r.songStartMs = now, songSeen = true;
     progress.Update(k, TimelineIndex);
     if (Interrupted) r.interrupted = true;
-    return !failed && !Interrupted && !(settings.stopAtMs && now >= settings.stopAtMs);
+    // A stretch ends the replay once its last frame and the sound up to it are out.
+    const bool stretchOver = stretchDone && stretch.Done();
+    return !failed && !Interrupted && !stretchOver && !(settings.stopAtMs && now >= settings.stopAtMs);
   };
   // Each export is a fresh program: the mixing thread's first block is block 0.
   WriteBlock = 0;
   RunHeadlessShow(backend, show);
   WaveNullCaptureSink({});
+  stretch.Finish(keepAudio);
   if (started) {
     r.lengthMs = backend.Now() - setup;
     emitBefore(r.lengthMs);
@@ -487,7 +529,12 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     return 1;
   }
   progress.Update(k, TimelineIndex, true, !failed && !r.interrupted);
-  r.videoFrames = k;
+  r.videoFrames = written;
+  if (stretch.Partial() && written == 0 && !r.interrupted && !failed) {
+    std::fprintf(stderr, "vexel: the stretch holds no frame of the show\n");
+    sink->Finish();
+    return 1;
+  }
   r.audioFrames = audioBytes / 4;
   if (!sink->Finish() || failed) return 1;
   return r.interrupted ? 130 : 0;
@@ -497,6 +544,11 @@ int ExportRender(const Options& options) {
   RenderSettings settings;
   settings.out = options.out;
   settings.fps = options.fps;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.chroma444 = options.chroma444;
+  settings.from = options.from;
+  settings.to = options.to;
   RenderReport report;
   const int code = RenderShow(settings, &report);
   if (code == 0 || code == 130) {
@@ -504,6 +556,10 @@ int ExportRender(const Options& options) {
                  code == 130 ? "stopped; kept" : "wrote", static_cast<unsigned long long>(report.videoFrames),
                  settings.fps, report.audioFrames / double(AudioRate), options.out.c_str(),
                  code == 130 ? " (interrupted)" : "");
+    if (settings.from.set || settings.to.set)
+      std::fprintf(stderr, "vexel: the stretch is frames %llu to %llu of the whole show\n",
+                   static_cast<unsigned long long>(report.firstFrame),
+                   static_cast<unsigned long long>(report.firstFrame + report.videoFrames - 1));
   }
   return code;
 }

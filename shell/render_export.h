@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/export_stretch.h"
 #include "shell/options.h"
 
 struct RenderSettings {
@@ -15,10 +16,18 @@ struct RenderSettings {
   uint32_t stopAtMs = 0;
   // The progress display on stderr.
   bool progress = true;
+  // The size of the recorded frames: the show's 640x480 scaled by the sharp rule (4:3 centred
+  // between black bars when the shape differs). Video wants even sizes.
+  uint32_t width = 640, height = 480;
+  // Video with full colour resolution (4:4:4) instead of the usual 4:2:0.
+  bool chroma444 = false;
+  // A stretch of the show instead of all of it (either bound may be left open).
+  ShowPoint from, to;
 };
 
 struct RenderReport {
   uint64_t videoFrames = 0;  // video frames written
+  uint64_t firstFrame = 0;   // the whole export's number of the first frame written
   uint64_t audioFrames = 0;  // 16-bit stereo frames written
   uint32_t lengthMs = 0;     // from set-up to the moment the recording ended
   uint32_t songStartMs = 0;  // when entry 2 started the song, after set-up

@@ -244,6 +244,87 @@ TEST_F(RenderStretch, FramesEqualSingleFrameExportsOfWhatTheScreenShowsAtTheirMo
   EXPECT_NE(std::find(seenEntries.begin(), seenEntries.end(), 3u), seenEntries.end());
 }
 
+std::string FrameName(uint64_t k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame%06llu.png", static_cast<unsigned long long>(k));
+  return name;
+}
+
+// Stretches of the same 4.5 s: each frame and sample equals the whole export's at the same
+// moment, whether the stretch starts at an entry's beginning, inside it, or ends inside one.
+TEST_F(RenderStretch, AStretchKeepsExactlyTheWholeExportsFramesAndSamplesOfItsMoments) {
+  ASSERT_EQ(code_, 0);
+  const std::vector<int16_t> whole = WavSamples(dir_ / "audio.wav");
+  struct Case {
+    ShowPoint from, to;
+  } cases[] = {
+      {{true, 3, 0}, {true, 4, 0}},      // all of entry 3
+      {{true, 3, 1234}, {true, 4, 700}}, // from inside entry 3 to inside entry 4
+      {{false, 0, 0}, {true, 2, 0}},     // from the start: the black second and entry 2's frame
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = TempDir("part");
+    RenderSettings settings;
+    settings.out = dir.string();
+    settings.from = c.from, settings.to = c.to;
+    settings.progress = false;
+    RenderReport report;
+    ASSERT_EQ(RenderShow(settings, &report), 0);
+    ASSERT_GT(report.videoFrames, 0u);
+    ASSERT_LE(report.firstFrame + report.videoFrames, RenderStretch::report_.videoFrames);
+    if (!c.from.set) {
+      EXPECT_EQ(report.firstFrame, 0u);
+    }
+    for (uint64_t i = 0; i < report.videoFrames; ++i) {
+      const std::vector<uint32_t> part = ReadPngRgb(dir / FrameName(i));
+      ASSERT_EQ(part.size(), 640u * 480u);
+      ASSERT_TRUE(part == ReadPngRgb(dir_ / FrameName(report.firstFrame + i)))
+          << "stretch frame " << i << " (whole frame " << report.firstFrame + i << ")";
+    }
+    EXPECT_FALSE(fs::exists(dir / FrameName(report.videoFrames)));
+    // The samples those frames cover: 735 per frame at 60 fps.
+    const std::vector<int16_t> sound = WavSamples(dir / "audio.wav");
+    const size_t first = size_t(report.firstFrame) * 735 * 2;
+    ASSERT_EQ(sound.size(), size_t(report.videoFrames) * 735 * 2);
+    ASSERT_LE(first + sound.size(), whole.size());
+    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), whole.begin() + std::ptrdiff_t(first)));
+  }
+}
+
+TEST_F(RenderStretch, LargerSizesAreTheFrameInWholeBlocksWithBlackBars) {
+  ASSERT_EQ(code_, 0);
+  struct Case {
+    uint32_t w, h;
+  } cases[] = {{1920, 1440}, {1920, 1080}};
+  for (const Case& c : cases) {
+    const fs::path dir = TempDir("size");
+    RenderSettings settings;
+    settings.out = dir.string();
+    settings.width = c.w, settings.height = c.h;
+    settings.to = {true, 3, 200};  // the black second, entry 2 and the start of the first panorama
+    settings.progress = false;
+    RenderReport report;
+    ASSERT_EQ(RenderShow(settings, &report), 0);
+    ASSERT_GT(report.videoFrames, 60u);
+    for (uint64_t k = 0; k < report.videoFrames; k += c.h == 1440 ? 1 : 20) {
+      const std::vector<uint32_t> big = ReadPngRgb(dir / FrameName(k)), small = ReadPngRgb(dir_ / FrameName(k));
+      ASSERT_EQ(big.size(), size_t(c.w) * c.h) << FrameName(k);
+      ASSERT_EQ(small.size(), 640u * 480u);
+      if (c.h == 1440) {
+        // Each source pixel a 3x3 block, nothing blended.
+        for (uint32_t y = 0; y < c.h; ++y) {
+          for (uint32_t x = 0; x < c.w; ++x)
+            ASSERT_EQ(big[size_t(y) * c.w + x], small[size_t(y / 3) * 640 + x / 3]) << FrameName(k) << " " << x << "," << y;
+        }
+      } else {
+        // 1440x1080 in the middle; the bars left and right stay black.
+        for (uint32_t y = 0; y < c.h; ++y)
+          for (uint32_t x : {0u, 239u, 1680u, 1919u}) ASSERT_EQ(big[size_t(y) * c.w + x], 0u) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(RenderExport, WholeShowAt60FpsLastsAsLongAsTheShowInFramesAndSound) {
   DataDirectory = GeneratedDataDir();
   const ShowRecord plain = RecordShow(0);
@@ -311,6 +392,19 @@ TEST(RenderExport, Mp4HasH264AndAacAtTheFrameRateAndCtrlCLeavesAPlayableFile) {
   const std::string streams = Output(probe + settings.out);
   EXPECT_NE(streams.find("h264,yuv420p,25/1," + std::to_string(report.videoFrames)), std::string::npos) << streams;
   EXPECT_NE(streams.find("aac"), std::string::npos) << streams;
+
+  // Full colour resolution: H.264 High 4:4:4 in mp4, VP9 profile 1 in webm.
+  for (const char* name : {"full.mp4", "full.webm"}) {
+    RenderSettings full = settings;
+    full.out = (dir / name).string();
+    full.chroma444 = true;
+    full.stopAtMs = 500;
+    ASSERT_EQ(RenderShow(full, &report), 0) << name;
+    const std::string s = Output("ffprobe -v error -show_entries stream=codec_name,profile,pix_fmt -of csv=p=0 " + full.out);
+    EXPECT_NE(s.find(std::string(name) == "full.mp4" ? "h264,High 4:4:4 Predictive,yuv444p" : "vp9,Profile 1,yuv444p"),
+              std::string::npos)
+        << s;
+  }
 
   // Ctrl-C a second into a whole-show export: the file so far is finished and playable.
   settings.out = (dir / "interrupted.mp4").string();
