@@ -24,8 +24,8 @@
 #include "music/sound.h"
 #include "platform/headless/headless.h"
 #include "platform/wav_file.h"
-#include "render/crisp_scale.h"
 #include "platform/wave.h"
+#include "shell/export_pipeline.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
 #include "shell/png_writer.h"
@@ -217,8 +217,9 @@ bool WriteAll(int fd, const void* data, size_t count) {
 // ffmpeg of the sound it waits for (nor the other way round).
 class FfmpegSink : public RenderSink {
  public:
+  // Frames come at 640x480; ffmpeg scales them to w x h by the sharp rule.
   bool Open(const std::string& out, uint32_t fps, uint32_t w, uint32_t h, bool chroma444) {
-    frameBytes_ = size_t(w) * h * 4;
+    frameBytes_ = size_t(Width) * Height * 4;
     if (!FindInPath("ffmpeg")) {
       std::fprintf(stderr,
                    "vexel: writing %s needs ffmpeg, which is not installed (on Debian: apt install ffmpeg).\n"
@@ -228,14 +229,16 @@ class FfmpegSink : public RenderSink {
     }
     int video[2], audio[2];
     if (pipe2(video, O_CLOEXEC) != 0) return false;
+    // A frame is a megabyte or more; the default 64 KiB pipe would take it in many small bites,
+    // each a pair of context switches. The system may refuse; the default then serves.
+    fcntl(video[1], F_SETPIPE_SZ, 1 << 20);
     if (pipe2(audio, O_CLOEXEC) != 0) {
       close(video[0]), close(video[1]);
       return false;
     }
     const std::string rate = std::to_string(fps);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", std::to_string(w) + "x" + std::to_string(h),
-                                     "-framerate", rate,
+                                     "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", "640x480", "-framerate", rate,
                                      "-probesize", "32", "-analyzeduration", "0",
                                      "-thread_queue_size", "64", "-i", "pipe:0",
                                      "-f", "s16le", "-ar", std::to_string(AudioRate), "-ac", "2",
@@ -248,10 +251,16 @@ class FfmpegSink : public RenderSink {
                             "-crf", "30", "-b:v", "0", "-c:a", "libopus", "-b:a", "160k"})
         args.push_back(a);
     } else {
-      for (const char* a : {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-c:a", "aac", "-b:a", "192k"})
+      // Above 640x480 the encoder's work grows with the pixels: superfast keeps a 1920x1440
+      // export faster than the show plays, and the enlarged pixel art compresses well anyway.
+      const bool large = uint64_t(w) * h > uint64_t(Width) * Height;
+      for (const char* a : {"-c:v", "libx264", "-preset", large ? "superfast" : "veryfast", "-crf", "18", "-c:a", "aac",
+                            "-b:a", "192k"})
         args.push_back(a);
       if (EndsWith(out, ".mp4")) args.push_back("-movflags"), args.push_back("+faststart");
     }
+    const std::string filter = CrispFfmpegFilter(Width, Height, w, h);
+    if (!filter.empty()) args.push_back("-vf"), args.push_back(filter);
     // 4:4:4 makes x264 write High 4:4:4 Predictive and libvpx VP9 profile 1.
     for (const std::string& a : {std::string("-pix_fmt"), std::string(chroma444 ? "yuv444p" : "yuv420p"),
                                  std::string("-r"), rate, out})
@@ -461,17 +470,18 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
   uint64_t shownAt = 0;  // counts the presented frames copied into `shown`
   uint32_t setup = 0;
   uint64_t k = 0;
-  // Another size: every frame scaled by the sharp rule before it is recorded.
-  std::unique_ptr<CrispScaler> scaler;
-  std::vector<uint32_t> scaled;
-  if (settings.width != Width || settings.height != Height) {
-    scaler = std::make_unique<CrispScaler>(Width, Height, settings.width, settings.height, ScalingMode::Sharp);
-    scaled.resize(size_t(settings.width) * settings.height);
-  }
-  uint64_t scaledFrom = ~0ull;  // the frame `scaled` holds; a picture often stays for frames
+  // Frames are scaled (at another size) and recorded on a second thread while this one draws.
+  const bool video = RenderTargetIsVideo(settings.out);  // ffmpeg scales video itself
+  FramePipeline pipeline(Width, Height, video ? Width : settings.width, video ? Height : settings.height,
+                         [&](const uint32_t* pixels) { return sink->Frame(pixels); });
+  uint64_t pushedFrom = ~0ull;  // the presented frame pushed last; a picture often stays for frames
+  const auto startedAt = std::chrono::steady_clock::now();
   uint64_t written = 0;
   bool stretchDone = false;
   auto emitBefore = [&](uint32_t ms) {
+    // The sound of these frames goes first: ffmpeg looks into the sound before it reads on,
+    // and would wait for it while the frames fill its pipe.
+    stretch.Release((uint64_t(ms) * fps + 999) / 1000, keepAudio);
     while (!failed && !stretchDone && MomentOf(k, fps) < ms) {
       // Before a stretch the show is only replayed, as fast as it goes; nothing is encoded.
       const StretchGate::Verdict verdict = stretch.Frame(k);
@@ -484,13 +494,8 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
         continue;
       }
       if (written == 0) r.firstFrame = k;
-      const uint32_t* pixels = shown.data();
-      if (scaler) {
-        if (scaledFrom != shownAt) scaler->Scale(shown.data(), Width, scaled.data()), scaledFrom = shownAt;
-        pixels = scaled.data();
-      }
-      if (!sink->Frame(pixels)) failed = true;
-      else ++k, ++written;
+      if (!pipeline.Push(shown.data(), pushedFrom == shownAt)) failed = true;
+      else ++k, ++written, pushedFrom = shownAt;
     }
     stretch.Release(k, keepAudio);
   };
@@ -525,6 +530,7 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     std::fprintf(stderr, "vexel: the show did not start");
     for (const std::string& e : backend.errors) std::fprintf(stderr, " (%s)", e.c_str());
     std::fprintf(stderr, "; are kwo.dat and kwo.xm in the data directory?\n");
+    pipeline.Finish();
     sink->Finish();
     return 1;
   }
@@ -532,11 +538,25 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
   r.videoFrames = written;
   if (stretch.Partial() && written == 0 && !r.interrupted && !failed) {
     std::fprintf(stderr, "vexel: the stretch holds no frame of the show\n");
+    pipeline.Finish();
     sink->Finish();
     return 1;
   }
   r.audioFrames = audioBytes / 4;
-  if (!sink->Finish() || failed) return 1;
+  const bool delivered = pipeline.Finish();
+  const bool finished = sink->Finish();
+  if (settings.progress) {
+    // Where the time went: the show drawn on this thread, the frames scaled and fed to the
+    // encoder (or PNG writers) on a second one, which waits while the encoder is busy.
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+    const FramePipeline::Times t = pipeline.Timings();
+    std::fprintf(stderr,
+                 "vexel: %.1f s for %.1f s of show (%.1fx its pace): drawing the show %.1f s, waiting for the "
+                 "encoder %.1f s; second thread: scaling %.1f s, feeding the encoder %.1f s\n",
+                 total, r.lengthMs / 1000.0, total > 0 ? r.lengthMs / 1000.0 / total : 0.0,
+                 total - t.waitingForRoom, t.waitingForRoom, t.scaling, t.delivering);
+  }
+  if (!delivered || !finished || failed) return 1;
   return r.interrupted ? 130 : 0;
 }
 

@@ -406,6 +406,20 @@ TEST(RenderExport, Mp4HasH264AndAacAtTheFrameRateAndCtrlCLeavesAPlayableFile) {
         << s;
   }
 
+  // A stretch at 1920x1080: ffmpeg gets the sound of the first frames before it reads on (it
+  // would wait for it with the frames filling its pipe), and enlarges the frames between bars.
+  {
+    RenderSettings part = settings;
+    part.out = (dir / "part.mp4").string();
+    part.from = {true, 3, 500}, part.to = {true, 4, 0};
+    part.width = 1920, part.height = 1080;
+    part.stopAtMs = 0;
+    ASSERT_EQ(RenderShow(part, &report), 0);
+    const std::string s = Output(probe + part.out) + Output("ffprobe -v error -show_entries stream=width,height -of csv=p=0 " + part.out);
+    EXPECT_NE(s.find("h264,yuv420p,25/1," + std::to_string(report.videoFrames)), std::string::npos) << s;
+    EXPECT_NE(s.find("1920,1080"), std::string::npos) << s;
+  }
+
   // Ctrl-C a second into a whole-show export: the file so far is finished and playable.
   settings.out = (dir / "interrupted.mp4").string();
   settings.stopAtMs = 0;
