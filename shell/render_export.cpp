@@ -25,6 +25,7 @@
 #include "platform/headless/headless.h"
 #include "platform/wav_file.h"
 #include "platform/wave.h"
+#include "render/yuv_convert.h"
 #include "shell/export_pipeline.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
@@ -217,9 +218,15 @@ bool WriteAll(int fd, const void* data, size_t count) {
 // ffmpeg of the sound it waits for (nor the other way round).
 class FfmpegSink : public RenderSink {
  public:
-  // Frames come at 640x480; ffmpeg scales them to w x h by the sharp rule.
+  // Frames come at 640x480; ffmpeg scales them to w x h by the sharp rule. At 640x480 they go
+  // down the pipe already in the encoder's YUV: ffmpeg would convert them on the one thread
+  // that also hands frames to x264, and the pipe carries less than half the bytes.
   bool Open(const std::string& out, uint32_t fps, uint32_t w, uint32_t h, bool chroma444) {
-    frameBytes_ = size_t(Width) * Height * 4;
+    yuv_ = w == Width && h == Height;
+    chroma444_ = chroma444;
+    const size_t plane = size_t(Width) * Height;
+    frameBytes_ = !yuv_ ? plane * 4 : chroma444 ? plane * 3 : plane * 3 / 2;
+    yuvFrame_.resize(yuv_ ? frameBytes_ : 0);
     if (!FindInPath("ffmpeg")) {
       std::fprintf(stderr,
                    "vexel: writing %s needs ffmpeg, which is not installed (on Debian: apt install ffmpeg).\n"
@@ -238,7 +245,8 @@ class FfmpegSink : public RenderSink {
     }
     const std::string rate = std::to_string(fps);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", "640x480", "-framerate", rate,
+                                     "-f", "rawvideo", "-pix_fmt", !yuv_ ? "bgr0" : chroma444 ? "yuv444p" : "yuv420p",
+                                     "-s", "640x480", "-framerate", rate,
                                      "-probesize", "32", "-analyzeduration", "0",
                                      "-thread_queue_size", "64", "-i", "pipe:0",
                                      "-f", "s16le", "-ar", std::to_string(AudioRate), "-ac", "2",
@@ -297,6 +305,13 @@ class FfmpegSink : public RenderSink {
 
   bool Frame(const uint32_t* pixels) override {
     if (videoFd_ < 0) return false;
+    if (yuv_) {
+      const size_t plane = size_t(Width) * Height, chroma = chroma444_ ? plane : plane / 4;
+      uint8_t* y = yuvFrame_.data();
+      (chroma444_ ? ConvertToYuv444 : ConvertToYuv420)(pixels, int(Width), int(Height), int(Width), y, y + plane,
+                                                       y + plane + chroma);
+      pixels = reinterpret_cast<const uint32_t*>(yuvFrame_.data());
+    }
     if (!WriteAll(videoFd_, pixels, frameBytes_)) {
       failed_ = true;
       return false;
@@ -352,6 +367,8 @@ class FfmpegSink : public RenderSink {
 
   pid_t pid_ = 0;
   size_t frameBytes_ = 0;
+  bool yuv_ = false, chroma444_ = false;
+  std::vector<uint8_t> yuvFrame_;
   int videoFd_ = -1, audioFd_ = -1;
   std::string out_;
   bool failed_ = false;

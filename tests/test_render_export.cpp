@@ -325,6 +325,34 @@ TEST_F(RenderStretch, LargerSizesAreTheFrameInWholeBlocksWithBlackBars) {
   }
 }
 
+// The video's colours are the frames' colours: the export converts to YUV itself, and a wrong
+// matrix or range would shift every pixel by far more than compression does.
+TEST_F(RenderStretch, VideoFramesDecodeToTheColoursOfThePngFrames) {
+  ASSERT_EQ(code_, 0);
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::vector<uint32_t> png = ReadPngRgb(dir_ / FrameName(150));  // the first panorama growing
+  ASSERT_EQ(png.size(), 640u * 480u);
+  for (const char* name : {"colours.mp4", "colours444.mkv"}) {
+    const fs::path dir = TempDir("colours");
+    RenderSettings settings;
+    settings.out = (dir / name).string();
+    settings.to = {true, 4, 0};
+    settings.chroma444 = std::string(name).find("444") != std::string::npos;
+    settings.progress = false;
+    ASSERT_EQ(RenderShow(settings, nullptr), 0) << name;
+    const fs::path raw = dir / "frame.rgb";
+    const std::string decode = "ffmpeg -v error -y -i " + settings.out +
+                               " -vf 'select=eq(n\\,150)' -frames:v 1 -pix_fmt rgb24 -f rawvideo " + raw.string();
+    ASSERT_EQ(std::system(decode.c_str()), 0) << decode;
+    const std::vector<uint8_t> rgb = ReadFile(raw);
+    ASSERT_EQ(rgb.size(), 640u * 480u * 3) << name;
+    double sum = 0;
+    for (size_t i = 0; i < png.size(); ++i)
+      for (int c = 0; c < 3; ++c) sum += std::abs(int(png[i] >> (16 - 8 * c) & 255) - int(rgb[3 * i + size_t(c)]));
+    EXPECT_LT(sum / (png.size() * 3.0), 2.0) << name;
+  }
+}
+
 TEST(RenderExport, WholeShowAt60FpsLastsAsLongAsTheShowInFramesAndSound) {
   DataDirectory = GeneratedDataDir();
   const ShowRecord plain = RecordShow(0);
