@@ -87,6 +87,8 @@ void SoundSetBlockLayout(int rate) {
 
 void SoundUseThread(bool useThread) { UseThread = useThread; }
 
+void SoundResetBlockPosition() { WriteBlock = 0; }
+
 bool SoundInit(int rate, int ignored) {
   (void)ignored;
   if (!SoundFileCallbacksInstalled()) return false;

@@ -4,19 +4,21 @@
 
 namespace {
 
-constexpr uint32_t Magenta = 0xFF00FF;
+// Decoded by entry 70, released by entry 74.
+constexpr int ActPictures[] = {59, 60, 61, 62, 63, 64, 122, 123, 124, 125, 126};
+
 
 // What the three scenes share: the scrolling pattern (it covers the whole buffer, so no
 // clear), the keyed foreground in the band, and the bars over whatever strayed into them.
 void TiledBackground(int32_t ox, int32_t oy, int pattern, int foreground, int32_t fy, int32_t fw,
                      int32_t fh) {
-  TileSurface(WorkBuffer, ox, oy, Pictures[pattern]);
-  BlitKeyed(WorkBuffer, 0, fy, fw, fh, Pictures[foreground], 0, 0, fw, fh, Magenta);
-  BlackenBars(WorkBuffer);
+  TileSurface(Show.WorkBuffer, ox, oy, Show.Pictures[pattern]);
+  BlitKeyed(Show.WorkBuffer, 0, fy, fw, fh, Show.Pictures[foreground], 0, 0, fw, fh, Magenta);
+  BlackenBars(Show.WorkBuffer);
 }
 
 void Caption(int32_t x, int32_t y, int32_t w, int32_t h, int picture, uint32_t key) {
-  BlitKeyed(WorkBuffer, x, y, w, h, Pictures[picture], 0, 0, w, h, key);
+  BlitKeyed(Show.WorkBuffer, x, y, w, h, Show.Pictures[picture], 0, 0, w, h, key);
 }
 
 // A caption that blinks, 400 ms on out of every 600, once a quarter of the scene has passed.
@@ -30,7 +32,7 @@ void Finish() {
 }  // namespace
 
 void Scene070() {
-  SetupPictures({{59}, {60}, {61}, {62}, {63}, {64}, {122}, {123}, {124}, {125}, {126}});
+  SetupPictures(ActPictures);
 }
 
 // Pattern moving right; three captions appear one after another.
@@ -64,5 +66,5 @@ void Scene073() {
 }
 
 void Scene074() {
-  TeardownPictures({59, 60, 61, 62, 63, 64, 122, 123, 124, 125, 126});
+  TeardownPictures(ActPictures);
 }

@@ -7,6 +7,7 @@
 
 // The entry point of the show: file routines, start-up dialog, message loop. Returns the
 // quit message's exit code.
+// The show plays Timeline from the state Show is in (ShowReset for a fresh one).
 int WinMain();
 // The same, as if "You've been warned..." had been pressed with the given mode.
 int WinMainWithoutDialog(bool fullscreen);
@@ -14,5 +15,3 @@ intptr_t ConfigDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, in
 intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Runs messages and ticks until the quit message; returns its exit code.
 int RunMessageLoop();
-// Puts the shell's own globals back to their start values (a new run in the same process).
-void ShellReset();

@@ -10,11 +10,6 @@
 #include "shell/png_writer.h"
 #include "shell/sequencer.h"
 
-namespace {
-// The clock starts close to its wrap so every export also exercises the wrap-around.
-constexpr uint32_t ExportClockStart = 0xFFFF0000u;
-}  // namespace
-
 int ExportFrame(const Options& options) {
   HeadlessBackend backend(ExportClockStart);
   std::vector<uint32_t> frame;
@@ -22,14 +17,14 @@ int ExportFrame(const Options& options) {
   bool found = false;
   HeadlessShowOptions show;
   show.onFrame = [&](const Surface& s) {
-    if (TimelineIndex > options.frameEntry) return false;  // the entry is over: no such frame
-    if (TimelineIndex > options.frameEntry) return false;  // that entry is over: no such frame
-    if (TimelineIndex != options.frameEntry || SceneElapsedMs < options.frameMs) return true;
+    if (Show.TimelineIndex > options.frameEntry) return false;  // the entry is over: no such frame
+    if (Show.TimelineIndex > options.frameEntry) return false;  // that entry is over: no such frame
+    if (Show.TimelineIndex != options.frameEntry || Show.SceneElapsedMs < options.frameMs) return true;
     frame.resize(size_t(s.width) * s.height);
     for (uint32_t y = 0; y < s.height; ++y)
       for (uint32_t x = 0; x < s.width; ++x) frame[size_t(y) * s.width + x] = SurfaceRow(&s, y)[x] & 0xFFFFFF;
-    gotT = SceneElapsedMs;
-    gotFrame = FrameCount;
+    gotT = Show.SceneElapsedMs;
+    gotFrame = Show.FrameCount;
     found = true;
     return false;
   };
@@ -74,7 +69,7 @@ int ExportContactSheet(const Options& options) {
   show.onFrame = [&](const Surface& s) {
     if (next >= entries.size()) return false;
     const int e = entries[next];
-    if (TimelineIndex != uint32_t(e) || SceneElapsedMs < uint32_t(Timeline[e].DurationMs) / 2) return true;
+    if (Show.TimelineIndex != uint32_t(e) || Show.SceneElapsedMs < uint32_t(Timeline[e].DurationMs) / 2) return true;
     const int cx = int(next % Columns) * ThumbW, cy = int(next / Columns) * cellH;
     // Each thumbnail pixel is the mean of a 4x4 block of the frame.
     for (int y = 0; y < ThumbH; ++y)

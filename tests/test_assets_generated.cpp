@@ -17,8 +17,8 @@
 
 #include "assets/decoders.h"
 #include "assets/mem_stream.h"
+#include "assets/picture_table.h"
 #include "platform/display.h"
-#include "tools/vexel_assets/catalogue.h"
 
 namespace {
 
@@ -183,9 +183,7 @@ TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
     if (!e.loaded) continue;
 
     // The show's own decoder must see the same picture.
-    Surface* s = e.format == PicFormat::Pcx     ? LoadPcxPicture(device, &archive, uint32_t(e.entry))
-                 : e.format == PicFormat::Tga24 ? LoadTgaPicture(device, &archive, uint32_t(e.entry))
-                                                : LoadTgaAlphaPicture(device, &archive, uint32_t(e.entry));
+    Surface* s = DecodePicture(e.format, device, &archive, uint32_t(e.entry), nullptr);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(int(s->width), e.width);
     ASSERT_EQ(int(s->height), e.height);

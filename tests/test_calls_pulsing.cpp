@@ -92,7 +92,7 @@ TEST(PulsingCalls, Entry76PhasesOverlaysAndFade) {
     for (const std::string& figure : c.figures) expected.push_back(figure);
     expected.push_back(c.handOff);
     EXPECT_EQ(RecordFrame(harness, 76, c.t), expected) << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(CallTestSeed, c.draws)) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(CallTestSeed, c.draws)) << "t = " << c.t;
   }
 }
 

@@ -56,7 +56,7 @@ TEST_F(ScanlinesCalls, Entry59WindowCaptionsFlashAndFadeOut) {
   for (const auto& c : cases) {
     EXPECT_EQ(RecordFrame(harness, 59, c.t), Expected059(c.sx, c.sy, c.flash, c.handOff))
         << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(CallTestSeed, 8)) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(CallTestSeed, 8)) << "t = " << c.t;
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(ScanlinesCalls, Entry62SlidePanelPhasesAndBothFades) {
   for (const auto& c : cases) {
     EXPECT_EQ(RecordFrame(harness, 62, c.t), Expected062(c.x, c.panels, c.handOff))
         << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(CallTestSeed, 8)) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(CallTestSeed, 8)) << "t = " << c.t;
   }
 }
 

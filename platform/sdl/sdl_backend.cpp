@@ -186,7 +186,6 @@ class SdlBackend : public PlatformBackend {
     SDL_RenderPresent(renderer_);
   }
 
-  bool Headless() const override { return false; }
 
  private:
   void DestroyDemoWindow() {

@@ -51,7 +51,7 @@ constexpr uint32_t StateAfterDraws(uint32_t state, int n) {
 
 // One call of the scene of `entry` at t (d = the entry's duration), as recorded.
 inline std::vector<std::string> RecordFrame(SceneHarness& harness, int entry, uint32_t t) {
-  SceneRandomState = CallTestSeed;
+  Show.SceneRandomState = CallTestSeed;
   RecordingClear();
   harness.Call(entry, t);
   return RecordedCalls();
@@ -61,16 +61,16 @@ inline std::vector<std::string> RecordFrame(SceneHarness& harness, int entry, ui
 inline void ExpectSetUp(SceneHarness& harness, int entry, std::initializer_list<int> pictures) {
   RecordingClear();
   harness.Call(entry, 15);
-  EXPECT_EQ(SceneDurationMs, 0u) << "entry " << entry;
+  EXPECT_EQ(Show.SceneDurationMs, 0u) << "entry " << entry;
   EXPECT_TRUE(RecordedCalls().empty()) << "entry " << entry;
-  for (int n : pictures) EXPECT_NE(Pictures[n], nullptr) << "entry " << entry << " picture " << n;
+  for (int n : pictures) EXPECT_NE(Show.Pictures[n], nullptr) << "entry " << entry << " picture " << n;
 }
 
 // A tear-down step releases exactly its pictures, draws nothing and ends itself.
 inline void ExpectTearDown(SceneHarness& harness, int entry, std::initializer_list<int> pictures) {
   RecordingClear();
   harness.Call(entry, 15);
-  EXPECT_EQ(SceneDurationMs, 0u) << "entry " << entry;
+  EXPECT_EQ(Show.SceneDurationMs, 0u) << "entry " << entry;
   EXPECT_TRUE(RecordedCalls().empty()) << "entry " << entry;
-  for (int n : pictures) EXPECT_EQ(Pictures[n], nullptr) << "entry " << entry << " picture " << n;
+  for (int n : pictures) EXPECT_EQ(Show.Pictures[n], nullptr) << "entry " << entry << " picture " << n;
 }

@@ -1,15 +1,13 @@
-// music_hookup.cpp — where the shell starts, samples and stops the soundtrack.
+// music_hookup.cpp — where the show opens, starts, samples and stops its soundtrack.
+#include "show/music_hookup.h"
+
 #include <cstdio>
 #include <string>
 
 #include "assets/archive.h"
 #include "music/file_layer.h"
 #include "music/sound.h"
-// After the player's headers: from here on `Song` names the shell's song, not the record.
-#include "shell/music_hookup.h"
-#include "shell/sequencer.h"
-
-struct Song* Song = nullptr;
+#include "show/show_state.h"
 
 void* FileOpen(const char* name) { return std::fopen(name, "rb"); }
 int FileClose(void* handle) { return std::fclose(static_cast<std::FILE*>(handle)); }
@@ -27,24 +25,24 @@ int FileTell(void* handle) { return int(std::ftell(static_cast<std::FILE*>(handl
 void MusicInstallFileRoutines() { SoundSetFileCallbacks(FileOpen, FileClose, FileRead, FileSeek, FileTell); }
 
 const char* MusicOpen() {
-  if (!SoundInit(44100, 0)) return "module audio channel not free";
-  Song = SongLoad(DataPath("kwo.xm").c_str(), nullptr);
-  if (!Song) return "module missing";
+  if (!SoundInit(ShowSoundRate, 0)) return "module audio channel not free";
+  Show.Soundtrack = SongLoad(DataPath("kwo.xm").c_str(), nullptr);
+  if (!Show.Soundtrack) return "module missing";
   return nullptr;
 }
 
-void MusicStart() { SongPlay(Song); }
+void MusicStart() { SongPlay(Show.Soundtrack); }
 
 void MusicSamplePosition() {
-  if (!Song) return;
-  PrevMusicRow = MusicRow;
-  MusicRow = SongGetRow(Song);
-  if (PrevMusicRow > MusicRow) PrevMusicRow = -1;  // the row went back: a new pattern began
-  MusicOrder = SongGetOrder(Song);
+  if (!Show.Soundtrack) return;
+  Show.PrevMusicRow = Show.MusicRow;
+  Show.MusicRow = SongGetRow(Show.Soundtrack);
+  if (Show.PrevMusicRow > Show.MusicRow) Show.PrevMusicRow = -1;  // the row went back: a new pattern began
+  Show.MusicOrder = SongGetOrder(Show.Soundtrack);
 }
 
 void MusicEnd() {
-  SongFree(Song);
-  Song = nullptr;
+  SongFree(Show.Soundtrack);
+  Show.Soundtrack = nullptr;
   SoundClose();
 }
