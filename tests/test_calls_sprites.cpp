@@ -7,6 +7,7 @@
 
 #include "platform/surface.h"
 #include "show/sprite_tables.h"
+#include "tests/support/calls_expect.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
 
@@ -56,8 +57,8 @@ TEST(SpritesActSteps, SetUpLoadsTheTwentyPicturesAndTearDownReleasesThem) {
   h.Call(78, 0);
   EXPECT_EQ(Show.SceneDurationMs, 0u);
   EXPECT_TRUE(RecordedCalls().empty());
-  for (int n : ActPictures) EXPECT_NE(Show.Pictures[n], nullptr) << "picture " << n;
-  // 35 comes from the TGA decoder; a wrong decoder would leave it null or wrongly sized.
+  for (int n : ActPictures) ExpectLoadedAsTabled(n);
+  // 35 comes from the TGA decoder; the PCX decoder would have made it 1 x 1.
   ASSERT_NE(Show.Pictures[35], nullptr);
   EXPECT_EQ(Show.Pictures[35]->width, 800u);
   EXPECT_EQ(Show.Pictures[35]->height, 360u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/scenes.h"
+#include "tests/support/calls_expect.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
 
@@ -45,7 +46,7 @@ TEST(MiddleActSteps, SetUpsLoadAndTearDownsReleaseEveryPicture) {
     RecordingClear();
     h.Call(act.setup, 0);
     EXPECT_EQ(Show.SceneDurationMs, 0u) << act.setup;
-    for (int n : act.pictures) EXPECT_NE(Show.Pictures[n], nullptr) << "picture " << n;
+    for (int n : act.pictures) ExpectLoadedAsTabled(n);
     h.Call(act.teardown, 0);
     EXPECT_EQ(Show.SceneDurationMs, 0u) << act.teardown;
     for (int n : act.pictures) EXPECT_EQ(Show.Pictures[n], nullptr) << "picture " << n;
