@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assets/archive.h"
 #include "assets/decoders.h"
 #include "assets/mem_stream.h"
 #include "assets/picture_table.h"
@@ -294,11 +295,14 @@ TEST(AssetTool, RejectsDamagedArchivesAndBadOptions) {
       {"count larger than the file", {0xFF, 0xFF, 0, 0, 8, 0, 0, 0}},
       {"offsets going backwards", {2, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 2, 3, 4}},
       {"last offset past the end", {1, 0, 0, 0, 9, 0, 0, 0, 1, 2}},
+      {"bytes after the last entry", {1, 0, 0, 0, 1, 0, 0, 0, 1, 2}},
   };
   for (const auto& d : damaged) {
     const fs::path file = dir / "bad.dat";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(d.bytes.data()), long(d.bytes.size()));
     EXPECT_EQ(RunTool("list \"" + file.string() + "\""), 1) << d.what;
+    // The show judges an archive by the same rule.
+    EXPECT_FALSE(ArchiveTableValid(d.bytes.data(), d.bytes.size(), 0, nullptr)) << d.what;
   }
   EXPECT_EQ(RunTool("list \"" + (dir / "missing.dat").string() + "\""), 1);
   EXPECT_EQ(RunTool(""), 2);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,11 @@ TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
   // The last frame of each entry, to compare the frame of the step after it with.
   std::vector<uint32_t> previous;
   std::vector<uint32_t> stepsThatDrew, blackFrameEntries;
+  std::optional<uint32_t> setUpAt;  // entry 0 starts at set-up
   HeadlessShowOptions options;
   options.onFrame = [&](const Surface& frame) {
     EXPECT_EQ(frame.width, 640u);
+    if (!setUpAt) setUpAt = Show.SceneStartMs;
     const uint32_t e = Show.TimelineIndex;
     if (visits.empty() || visits.back() != e) visits.push_back(e);
     if (frames[e]++ == 0) firstT[e] = Show.SceneElapsedMs;
@@ -88,6 +91,9 @@ TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
   }
   EXPECT_EQ(Show.FrameCount, total);
   EXPECT_EQ(Show.TimelineIndex, 108u);  // the terminator closed the window
+  // The sequencer foresees its own course: the terminator came when it said it would.
+  ASSERT_TRUE(setUpAt.has_value());
+  EXPECT_EQ(Show.SceneStartMs - *setUpAt, SequencerShowLengthMs());
   EXPECT_EQ(frames[108], 0u);
   EXPECT_EQ(stepsThatDrew, std::vector<uint32_t>{});
   EXPECT_EQ(blackFrameEntries, (std::vector<uint32_t>{0, 2}));
