@@ -1,5 +1,7 @@
 // archive.h — the picture archive "kwo.dat": an entry count, a table of end offsets, then the
 // entries' bytes. Read whole into memory, checked, and cut into entries for the decoders.
+// The assets layer (archive, decoders, picture table) uses the platform only; the show decides
+// what a failure means to the user.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -209,3 +209,6 @@ inline constexpr CatalogueEntry kCatalogue[kCatalogueSize] = {
     {180, PicFormat::Pcx,  640, 360, false, 0, true , "picture shaking violently inside a grey frame"},
     {181, PicFormat::Pcx,  640, 360, false, 0, true , "background of the final picture"},
 };
+
+// The colour key the scenes draw picture n with (0 for pictures drawn without one).
+constexpr uint32_t PictureKey(int n) { return kCatalogue[n].key; }

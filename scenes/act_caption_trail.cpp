@@ -27,7 +27,7 @@ void DrawBackdropAndPanel(int32_t panelX) {
   const int32_t j = Shake();
   ClearSurface(Show.BackBuffer);
   BlitScaled(Show.BackBuffer, j, 60 + j, 640, 360, Show.Pictures[49], 0, 0, 640, 360);
-  BlitKeyed(Show.BackBuffer, panelX, 113, 559, 307, Show.Pictures[50], 0, 0, 559, 307, Magenta);
+  BlitKeyed(Show.BackBuffer, panelX, 113, 559, 307, Show.Pictures[50], 0, 0, 559, 307, PictureKey(50));
 }
 
 // How far the caption has moved in this scene: 0 to 626.
@@ -40,7 +40,7 @@ void DrawCaptionFrame(int32_t x, int32_t w) {
   BlendAlphaScaled(Show.WorkBuffer, j, StripTop + j, 640, StripHeight, Show.Pictures[49], 0, 5, 640,
                    StripHeight, 50);
   BlitKeyed(Show.WorkBuffer, x, StripTop, w, StripHeight, Show.Pictures[48], 0, 0, CaptionWidth,
-            StripHeight, Magenta);
+            StripHeight, PictureKey(48));
   BlitScaled(Show.BackBuffer, 0, StripTop, 640, StripHeight, Show.WorkBuffer, 0, StripTop, 640,
              StripHeight);
 }
@@ -86,7 +86,7 @@ void Scene039() {
 void Scene040() {
   DrawBackdropAndPanel(80);
   BlitKeyed(Show.BackBuffer, 13, StripTop, CaptionWidth, StripHeight, Show.Pictures[48], 0, 0,
-            CaptionWidth, StripHeight, Magenta);
+            CaptionWidth, StripHeight, PictureKey(48));
 }
 
 // Right edge held at 627 while it stretches and its left edge leaves the screen.

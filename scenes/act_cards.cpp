@@ -38,11 +38,11 @@ void Scene104() { SetupPictures(Act104Pictures); }
 void Scene105() {
   ClearSurface(Show.BackBuffer);
   BlitScaled(Show.BackBuffer, 0, 60, 640, 360, Show.Pictures[181], 0, 0, 640, 360);
-  BlitKeyed(Show.BackBuffer, 150, 60, 399, 360, Show.Pictures[103], 0, 0, 399, 360, Magenta);
+  BlitKeyed(Show.BackBuffer, 150, 60, 399, 360, Show.Pictures[103], 0, 0, 399, 360, PictureKey(103));
   // One shake for both small figures, so they tremble together and keep their spacing.
   const int32_t r = SceneRandom() % 10;
-  BlitKeyed(Show.BackBuffer, 125 + r, 301, 133, 119, Show.Pictures[101], 0, 0, 133, 119, Magenta);
-  BlitKeyed(Show.BackBuffer, 290 + r, 304, 145, 116, Show.Pictures[102], 0, 0, 145, 116, Magenta);
+  BlitKeyed(Show.BackBuffer, 125 + r, 301, 133, 119, Show.Pictures[101], 0, 0, 133, 119, PictureKey(101));
+  BlitKeyed(Show.BackBuffer, 290 + r, 304, 145, 116, Show.Pictures[102], 0, 0, 145, 116, PictureKey(102));
 }
 
 void Scene106() { TeardownPictures(Act104Pictures); }

@@ -13,13 +13,12 @@ constexpr int Act052Pictures[] = {109, 121, 105, 141, 142, 143};
 // Decoded by entry 55, released by entry 57.
 constexpr int Act055Pictures[] = {106, 107};
 
-constexpr uint32_t White = 0xFFFFFF;
 
 // A caption that trembles by one pixel: the y offset is drawn before the x offset.
 void TremblingCaption(int32_t x, int32_t y, int32_t w, int32_t h, int picture) {
   const int32_t jy = SceneRandom() % 2;
   const int32_t jx = SceneRandom() % 2;
-  BlitKeyed(Show.WorkBuffer, x + jx, y + jy, w, h, Show.Pictures[picture], 0, 0, w, h, White);
+  BlitKeyed(Show.WorkBuffer, x + jx, y + jy, w, h, Show.Pictures[picture], 0, 0, w, h, PictureKey(picture));
 }
 
 }  // namespace
@@ -36,7 +35,7 @@ void Scene050() {
   // The source window creeps right and down, and snaps back every 400 and 300 ms.
   BlitScaled(Show.WorkBuffer, 0, 95, 640, 325, Show.Pictures[57], static_cast<int32_t>((t % 400) / 20 + 20),
              static_cast<int32_t>((t % 300) / 15), 640, 325);
-  BlitKeyed(Show.WorkBuffer, 0, 60, 640, 360, Show.Pictures[58], 0, 0, 640, 360, Magenta);
+  BlitKeyed(Show.WorkBuffer, 0, 60, 640, 360, Show.Pictures[58], 0, 0, 640, 360, PictureKey(58));
   TremblingCaption(390, 129, 137, 53, 55);
   TremblingCaption(364, 248, 95, 42, 56);
   TremblingCaption(224, 318, 197, 58, 54);
@@ -58,7 +57,7 @@ void Scene050() {
   for (int row = 0; row < 3; ++row) {
     const int picture = 147 + (first + row) % 3;
     const int32_t alpha = 5 + SceneRandom() % spread;
-    BlendAlphaKeyed(Show.WorkBuffer, 281, 60 + 120 * row, Show.Pictures[picture], alpha, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, 281, 60 + 120 * row, Show.Pictures[picture], alpha, PictureKey(picture));
   }
   WhiteFlash(1000);
   HandOffPlain();
@@ -81,13 +80,13 @@ void Scene053() {
   const int strip = p > 160 ? 141 : p > 80 ? 142 : 143;
   const int32_t alpha = 10 + SceneRandom() % 10;
   const int32_t y = 265 + SceneRandom() % 5;
-  BlendAlphaKeyed(Show.WorkBuffer, 0, y, Show.Pictures[strip], alpha, 0);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, y, Show.Pictures[strip], alpha, PictureKey(strip));
 
   // One shake for both layers, so the twin keeps its (+4, -2) offset; x is drawn first here.
   const int32_t jx = SceneRandom() % 6;
   const int32_t jy = SceneRandom() % 6;
-  BlitKeyed(Show.WorkBuffer, 27 + jx, 67 + jy, 110, 322, Show.Pictures[121], 0, 0, 110, 322, White);
-  BlitKeyed(Show.WorkBuffer, 31 + jx, 65 + jy, 110, 322, Show.Pictures[109], 0, 0, 110, 322, White);
+  BlitKeyed(Show.WorkBuffer, 27 + jx, 67 + jy, 110, 322, Show.Pictures[121], 0, 0, 110, 322, PictureKey(121));
+  BlitKeyed(Show.WorkBuffer, 31 + jx, 65 + jy, 110, 322, Show.Pictures[109], 0, 0, 110, 322, PictureKey(109));
   HandOffPlain();
 }
 
@@ -107,7 +106,7 @@ void Scene056() {
   BlitScaled(Show.WorkBuffer, 0, 0, 640, 480, Show.Pictures[106], 0, 0, 640, 480);
   const int32_t y = 60 - static_cast<int32_t>(240u * t / d);
   BlendAlpha(Show.WorkBuffer, 0, y, Show.Pictures[107], 200);
-  BlendAlphaKeyed(Show.WorkBuffer, 10, y + 300, Show.Pictures[107], 150, 0xCEA958);
+  BlendAlphaKeyed(Show.WorkBuffer, 10, y + 300, Show.Pictures[107], 150, PictureKey(107));
   // The bars cover only the left part; the right keeps the still and the rising layers.
   FillRect(Show.WorkBuffer, 0, 0, 377, 60, 0);
   FillRect(Show.WorkBuffer, 0, 420, 377, 480, 0);

@@ -24,11 +24,11 @@ constexpr uint32_t ScreenOpenStart = 5000;
 constexpr uint32_t SpritesStart = 7500;
 
 void DrawFrame43() {
-  BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[43], 0, 0, 0, 0, Magenta);
+  BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[43], 0, 0, 0, 0, PictureKey(43));
 }
 
 void DrawFigure42(int32_t x) {
-  BlitKeyed(Show.WorkBuffer, x, 60, 162, 420, Show.Pictures[42], 0, 0, 162, 420, Magenta);
+  BlitKeyed(Show.WorkBuffer, x, 60, 162, 420, Show.Pictures[42], 0, 0, 162, 420, PictureKey(42));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void Scene032() {
   ClearSurface(Show.WorkBuffer);
   BlitScaled(Show.WorkBuffer, scroll, 60, 0, 0, Show.Pictures[35], 0, 0, 800, 360);
   BlitScaled(Show.WorkBuffer, scroll - 800, 60, 0, 0, Show.Pictures[35], 0, 0, 800, 360);
-  BlitKeyed(Show.WorkBuffer, 0, 328, 0, 0, Show.Pictures[44], 0, 0, 0, 0, Magenta);
+  BlitKeyed(Show.WorkBuffer, 0, 328, 0, 0, Show.Pictures[44], 0, 0, 0, 0, PictureKey(44));
 
   // The glow of the opened screen: a saw-tooth from 107 to 146 every 200 ms.
   const int32_t glow = static_cast<int32_t>((t % 200) / 5 + 107);
@@ -56,7 +56,7 @@ void Scene032() {
   } else if (t < LineDropStart) {
     // The frame slides down: its bottom n rows show at the top of the band.
     const int32_t n = static_cast<int32_t>(354 * (t - FrameSlideStart) / 4000 + 1);
-    BlitKeyed(Show.WorkBuffer, 0, 60, 640, n, Show.Pictures[43], 0, 355 - n, 640, n, Magenta);
+    BlitKeyed(Show.WorkBuffer, 0, 60, 640, n, Show.Pictures[43], 0, 355 - n, 640, n, PictureKey(43));
   } else if (t < ScreenOpenStart) {
     DrawFrame43();
     const int32_t bottom = 185 + static_cast<int32_t>(290 * (t - LineDropStart) / 500);
@@ -84,7 +84,7 @@ void Scene032() {
       const int32_t h = static_cast<int32_t>(379 * q / flightSpan + 1);
       const int32_t y = 130 + static_cast<int32_t>(720 * q / flightSpan);
       const int32_t x = (640 - w) / 2 + e;
-      BlitKeyed(Show.WorkBuffer, x, y, w, h, Show.Pictures[45], 0, 0, 443, 380, Magenta);
+      BlitKeyed(Show.WorkBuffer, x, y, w, h, Show.Pictures[45], 0, 0, 443, 380, PictureKey(45));
     }
   }
 

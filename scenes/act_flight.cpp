@@ -18,13 +18,10 @@ uint32_t OverlayCycle(uint32_t period, uint32_t lowTop, uint32_t midTop, int low
   const uint32_t k = SceneT() % period;
   const int picture = k <= lowTop ? low : k <= midTop ? mid : high;
   const int32_t alpha = 5 + SceneRandom() % 5;
-  BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[picture], alpha, 0);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[picture], alpha, PictureKey(picture));
   return k;
 }
 
-constexpr uint32_t KeyForeground = 0xFF0000;  // picture 28
-constexpr uint32_t KeyObject = 0xFF00F0;      // picture 34
-constexpr uint32_t KeyFragment = 0xFF01F7;    // pictures 23 to 27
 
 }  // namespace
 
@@ -45,7 +42,7 @@ void Scene020() {
 void Scene021() {
   ClearSurface(Show.WorkBuffer);
   BlitScaled(Show.WorkBuffer, 118, 60, 0, 0, Show.Pictures[29], 0, 0, 0, 0);
-  BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[28], 0, 0, 0, 0, KeyForeground);
+  BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[28], 0, 0, 0, 0, PictureKey(28));
   OverlayCycle(60, 20, 40, 153, 152, 154);
   HandOffPlain();
 }
@@ -61,11 +58,11 @@ void Scene022() {
   const int32_t py = dx * dx / 2000 + 280;
   if (t < 700) {
     BlitScaled(Show.WorkBuffer, 118, 60, 0, 0, Show.Pictures[29], 0, 0, 0, 0);
-    BlendAlphaKeyed(Show.WorkBuffer, px, py, Show.Pictures[34], 100, KeyObject);
-    BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[28], 0, 0, 0, 0, KeyForeground);
+    BlendAlphaKeyed(Show.WorkBuffer, px, py, Show.Pictures[34], 100, PictureKey(34));
+    BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[28], 0, 0, 0, 0, PictureKey(28));
   } else {
     BlitScaled(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[30], 0, 0, 0, 0);
-    BlitKeyed(Show.WorkBuffer, px, py, 0, 0, Show.Pictures[34], 0, 0, 0, 0, KeyObject);
+    BlitKeyed(Show.WorkBuffer, px, py, 0, 0, Show.Pictures[34], 0, 0, 0, 0, PictureKey(34));
     const uint32_t u = t - 700;
     const int32_t v = static_cast<int32_t>(u * u / 6250);
     const int32_t su = static_cast<int32_t>(u);
@@ -78,7 +75,7 @@ void Scene022() {
         {26, 279 - su / 8, 293 + v}, {27, 329 + su / 4, 247 + v},
     };
     for (const Fragment& f : fragments) {
-      BlitKeyed(Show.WorkBuffer, f.x, f.y, 0, 0, Show.Pictures[f.picture], 0, 0, 0, 0, KeyFragment);
+      BlitKeyed(Show.WorkBuffer, f.x, f.y, 0, 0, Show.Pictures[f.picture], 0, 0, 0, 0, PictureKey(f.picture));
     }
   }
   // The object and the fragments leave the band; the bars hide them.

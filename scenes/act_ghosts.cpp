@@ -52,32 +52,34 @@ void Scene026() {
   const int32_t m = SceneRandom() % 60;
   const bool firstFrame = m > 30;
 
-  BlendAlphaKeyed(Show.WorkBuffer, 0, 85, Show.Pictures[firstFrame ? 132 : 133], 80, 0);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, 85, Show.Pictures[firstFrame ? 132 : 133], 80,
+                  PictureKey(firstFrame ? 132 : 133));
   {
     const int32_t x = SceneRandom() % 329;
     const int32_t y = 60 + SceneRandom() % 13;
-    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[136], 40, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[136], 40, PictureKey(136));
   }
   {
     const int32_t x = SceneRandom() % 343;
     const int32_t y = 55 + SceneRandom() % 10;
     BlendAlphaScaledKeyed(Show.WorkBuffer, x, y, 297, 360, Show.Pictures[firstFrame ? 130 : 131], 0, 0,
-                          203, 246, 40, 0);
+                          203, 246, 40, PictureKey(firstFrame ? 130 : 131));
   }
   {
     const int32_t x = SceneRandom() % 424;
     const int32_t y = 60 + SceneRandom() % 90;
-    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[firstFrame ? 137 : 138], 60, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[firstFrame ? 137 : 138], 60,
+                    PictureKey(firstFrame ? 137 : 138));
   }
   {
     const int32_t x = SceneRandom() % 352;
     const int32_t y = 55 + SceneRandom() % 10;
     BlendAlphaScaledKeyed(Show.WorkBuffer, x, y, 288, 360, Show.Pictures[firstFrame ? 137 : 138], 0, 0,
-                          216, 270, 30, 0);
+                          216, 270, 30, PictureKey(firstFrame ? 137 : 138));
   }
 
   const int overlay = m > 40 ? 152 : (m > 20 ? 153 : 154);
-  BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[overlay], 80, 0);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[overlay], 80, PictureKey(overlay));
 
   // The grey frame and the picture darken together.
   BlitFaded(Show.BackBuffer, 0, 0, Show.WorkBuffer, level);
@@ -111,14 +113,14 @@ void Scene029() {
     BlitKeyed(Show.WorkBuffer, walkX - 28, 109, 0, 0, second, 0, 0, 0, 0, WalkerKey);
   }
   BlitKeyed(Show.WorkBuffer, walkX, 120 + static_cast<int32_t>(t & 1), 0, 0, Show.Pictures[41], 0, 0, 0, 0,
-            WalkerKey);
+            PictureKey(41));
 
   if ((t / 70) % 2 == 1) {
     BlitScaled(Show.WorkBuffer, 480, 140, 0, 0, Show.Pictures[37], 0, 0, 0, 0);
   }
 
   if ((panelY > 360 && panelY < 380) || (panelY > 310 && panelY < 350)) {
-    BlitKeyed(Show.WorkBuffer, 448, 311, 0, 0, Show.Pictures[40], 0, 0, 0, 0, 0xFF0000);
+    BlitKeyed(Show.WorkBuffer, 448, 311, 0, 0, Show.Pictures[40], 0, 0, 0, 0, PictureKey(40));
   }
 
   // Hovering figures: random values in the order alpha, y, x.
@@ -127,22 +129,24 @@ void Scene029() {
     const int32_t alpha = 5 + SceneRandom() % 10;
     const int32_t y = 112 - SceneRandom() % 2;
     const int32_t x = 375 - SceneRandom() % 2;
-    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[k > 30 ? 159 : 160], alpha, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[k > 30 ? 159 : 160], alpha,
+                    PictureKey(k > 30 ? 159 : 160));
   }
   {
     const int32_t alpha = 3 + SceneRandom() % 7;
     const int32_t y = 60 + SceneRandom() % 4;
     const int32_t x = 378 - SceneRandom() % 4;
-    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[k > 30 ? 139 : 140], alpha, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[k > 30 ? 139 : 140], alpha,
+                    PictureKey(k > 30 ? 139 : 140));
   }
   {
     const int32_t alpha = 3 + SceneRandom() % 7;
     const int32_t y = 73 + SceneRandom() % 2;
     const int32_t x = SceneRandom() % 2;
-    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[136], alpha, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[136], alpha, PictureKey(136));
   }
 
-  BlendAlphaKeyed(Show.WorkBuffer, 0, panelY, Show.Pictures[47], 170, 0xFFFFFF);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, panelY, Show.Pictures[47], 170, PictureKey(47));
 
   // Always the faded copy, even once the fade-in is over (level 255 is not a plain copy).
   const int32_t level = t < 500 ? static_cast<int32_t>(255 * t / 500) : 255;

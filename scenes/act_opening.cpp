@@ -78,7 +78,7 @@ void DrawPanorama(const Panorama& p) {
     const int32_t h = p.rows * w / 640;
     const int32_t a = 255 - static_cast<int32_t>(255u * since / 3000);
     BlendAlphaScaledKeyed(Show.WorkBuffer, (640 - w) / 2, (480 - h) / 2, w, h, Show.Pictures[p.zoom], 0, 0,
-                          0, 0, a, 0);
+                          0, 0, a, PictureKey(p.zoom));
     int32_t f = 255 - static_cast<int32_t>(255u * since / 1000);
     if (f < 0) f = 0;
     // Still called once the flash has cleared: an amount of 0 dims the band by 1/256.
@@ -104,7 +104,7 @@ namespace {
 // alternates between pictures 9 and 10 about every 100 ms with a random phase.
 void DrawSmallOverlays(Surface* dst) {
   const uint32_t t = SceneT();
-  BlitKeyed(dst, 200, 400, 0, 0, Show.Pictures[8], 0, 0, 0, 0, 0);
+  BlitKeyed(dst, 200, 400, 0, 0, Show.Pictures[8], 0, 0, 0, 0, PictureKey(8));
   const uint32_t r = static_cast<uint32_t>(SceneRandom() % 100);
   Surface* second = (r + t) % 200 > 100 ? Show.Pictures[10] : Show.Pictures[9];
   BlitKeyed(dst, 488, 400, 0, 0, second, 0, 0, 0, 0, 0);

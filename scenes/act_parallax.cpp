@@ -21,7 +21,8 @@ void RearLayers(uint32_t t, uint32_t d, bool back) {
   for (int i = 0; i < 3; ++i) {
     const uint32_t offset = RearTravel[i] * t / d;
     const int32_t sx = back ? static_cast<int32_t>(RearTravel[i] - offset) : static_cast<int32_t>(offset);
-    BlitKeyed(Show.WorkBuffer, 0, 60, 640, 360, Show.Pictures[RearPicture[i]], sx, 0, 640, 360, Magenta);
+    BlitKeyed(Show.WorkBuffer, 0, 60, 640, 360, Show.Pictures[RearPicture[i]], sx, 0, 640, 360,
+              PictureKey(RearPicture[i]));
   }
 }
 
@@ -29,9 +30,9 @@ void RearLayers(uint32_t t, uint32_t d, bool back) {
 void FrontLayer(int32_t y, int32_t h, int picture, int32_t sx, uint32_t alpha) {
   if (alpha < 255) {
     BlendAlphaScaledKeyed(Show.WorkBuffer, 0, y, 640, h, Show.Pictures[picture], sx, 0, 640, h,
-                          static_cast<int32_t>(alpha), Magenta);
+                          static_cast<int32_t>(alpha), PictureKey(picture));
   } else {
-    BlitKeyed(Show.WorkBuffer, 0, y, 640, h, Show.Pictures[picture], sx, 0, 640, h, Magenta);
+    BlitKeyed(Show.WorkBuffer, 0, y, 640, h, Show.Pictures[picture], sx, 0, 640, h, PictureKey(picture));
   }
 }
 

@@ -41,28 +41,29 @@ void Scene076() {
   Surface* right = Show.Pictures[q > 120 ? 157 : 158];
 
   if (t < s1) {
-    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[120], static_cast<int32_t>(255u * t / s1), Magenta);
+    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[120], static_cast<int32_t>(255u * t / s1),
+                    PictureKey(120));
     BlendAlphaKeyed(Show.WorkBuffer, 398, 60, left, static_cast<int32_t>(35u * t / s1), 0);
   } else if (t < s3) {
-    BlitKeyed(Show.WorkBuffer, 0, 60, 391, 360, Show.Pictures[120], 0, 0, 391, 360, Magenta);
+    BlitKeyed(Show.WorkBuffer, 0, 60, 391, 360, Show.Pictures[120], 0, 0, 391, 360, PictureKey(120));
     BlendAlphaKeyed(Show.WorkBuffer, 398, 60, left, 35 + SceneRandom() % 15, 0);
   } else if (t < s5) {
     const uint32_t span = s5 - s3;
     const int32_t u = static_cast<int32_t>((255u * t - 255u * s3) / span);
-    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[120], 255 - u, Magenta);
-    BlendAlphaKeyed(Show.WorkBuffer, 395, 60, Show.Pictures[116], u, Magenta);
+    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[120], 255 - u, PictureKey(120));
+    BlendAlphaKeyed(Show.WorkBuffer, 395, 60, Show.Pictures[116], u, PictureKey(116));
     BlendAlphaKeyed(Show.WorkBuffer, 398, 60, left,
                     35 - static_cast<int32_t>((35u * t - 35u * s3) / span), 0);
     // The right figure's overlay during the crossfade is always the same picture.
     BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[157],
-                    static_cast<int32_t>((25u * t - 25u * s3) / span), 0);
+                    static_cast<int32_t>((25u * t - 25u * s3) / span), PictureKey(157));
   } else if (t < s7) {
-    BlitKeyed(Show.WorkBuffer, 395, 60, 235, 360, Show.Pictures[116], 0, 0, 235, 360, Magenta);
+    BlitKeyed(Show.WorkBuffer, 395, 60, 235, 360, Show.Pictures[116], 0, 0, 235, 360, PictureKey(116));
     BlendAlphaKeyed(Show.WorkBuffer, 0, 60, right, 20 + SceneRandom() % 15, 0);
   } else if (t < s8) {
     const uint32_t span = s8 - s7;
     const int32_t v = static_cast<int32_t>((255u * t - 255u * s7) / span);
-    BlendAlphaKeyed(Show.WorkBuffer, 395, 60, Show.Pictures[116], 255 - v, Magenta);
+    BlendAlphaKeyed(Show.WorkBuffer, 395, 60, Show.Pictures[116], 255 - v, PictureKey(116));
     BlendAlphaKeyed(Show.WorkBuffer, 0, 60, right,
                     25 - static_cast<int32_t>((25u * t - 25u * s7) / span), 0);
   }

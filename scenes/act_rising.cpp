@@ -25,13 +25,13 @@ void Scene046() {
   ClearSurface(Show.BackBuffer);
   BlitScaled(Show.BackBuffer, 0, 60, 485, 360, Show.Pictures[52], 0, 0, 485, 360);
   BlitKeyed(Show.BackBuffer, 200, 500 - static_cast<int32_t>(345 * t / d), 405, 265, Show.Pictures[53], 0,
-            0, 405, 265, Magenta);
+            0, 405, 265, PictureKey(53));
 
   if (d - t < 1000) {
     const int32_t y = 198 + SceneRandom() % 3;
     const int32_t x = 60 + SceneRandom() % 3;
     const int32_t alpha = 255 - static_cast<int32_t>(255 * (d - t) / 1000);
-    BlendAlphaKeyed(Show.BackBuffer, x, y, Show.Pictures[51], alpha, Magenta);
+    BlendAlphaKeyed(Show.BackBuffer, x, y, Show.Pictures[51], alpha, PictureKey(51));
   }
 
   // The bars also hide picture 53 while it is still below row 420.
@@ -53,11 +53,11 @@ void Scene047() {
   {
     const int32_t y = 198 + SceneRandom() % 3;
     const int32_t x = 60 - static_cast<int32_t>(60 * t / d) + SceneRandom() % 3;
-    BlitKeyed(Show.WorkBuffer, x, y, 252, 81, Show.Pictures[51], 0, 0, 252, 81, Magenta);
+    BlitKeyed(Show.WorkBuffer, x, y, 252, 81, Show.Pictures[51], 0, 0, 252, 81, PictureKey(51));
   }
   const int32_t bob = static_cast<int32_t>(10.0 * std::cos(6.0 * Pi * t / d));
   BlitKeyed(Show.WorkBuffer, 200 + static_cast<int32_t>(100 * t / d), 165 - bob, 405, 265,
-            Show.Pictures[53], 0, 0, 405, 265, Magenta);
+            Show.Pictures[53], 0, 0, 405, 265, PictureKey(53));
   FillRect(Show.WorkBuffer, 0, 420, 640, 480, 0);
 
   if (d - t < 2790) {

@@ -8,14 +8,12 @@ namespace {
 constexpr int ActPictures[] = {90, 91, 35, 162, 163, 164, 165, 166, 167, 168,
                                169, 170, 171, 172, 173, 174, 175, 176, 177, 178};
 
-// The sprites' backgrounds are this colour, not one of the usual keys.
-constexpr uint32_t SpriteKey = 0x833B27;
-
 // Figure position while it is off stage: far enough right that nothing counts as reached.
 constexpr int32_t FigureAway = 9999;
 
+// The sprites' backgrounds are their own colour (the table's key), not one of the usual keys.
 void DrawSprite(int32_t picture, int32_t x, int32_t y) {
-  BlitKeyed(Show.WorkBuffer, x, y, 0, 0, Show.Pictures[picture], 0, 0, 0, 0, SpriteKey);
+  BlitKeyed(Show.WorkBuffer, x, y, 0, 0, Show.Pictures[picture], 0, 0, 0, 0, PictureKey(picture));
 }
 
 }  // namespace
@@ -36,12 +34,12 @@ void Scene079() {
   BlitScaled(Show.WorkBuffer, 800 - s, 60, 0, 0, Show.Pictures[35], 0, 0, 800, 360);
 
   BlitKeyed(Show.WorkBuffer, 0, 148, 640, 272, Show.Pictures[90], static_cast<int32_t>(641u * t / d), 0,
-            640, 272, Magenta);
+            640, 272, PictureKey(90));
 
   int32_t sweep = FigureAway;
   if (t > 4000) {
     sweep = 640 - static_cast<int32_t>((962u * t - 3848000u) / (d - 5000u));
-    BlitKeyed(Show.WorkBuffer, sweep, 81, 322, 339, Show.Pictures[91], 0, 0, 322, 339, Magenta);
+    BlitKeyed(Show.WorkBuffer, sweep, 81, 322, 339, Show.Pictures[91], 0, 0, 322, 339, PictureKey(91));
   }
 
   if (t >= d - 1000) {

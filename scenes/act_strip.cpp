@@ -22,17 +22,17 @@ uint32_t EarlierDuration(uint32_t back) {
 // Behind the panel: the strip (two copies side by side), the fixed element, the black
 // lower half, and the fixed frame.
 void DrawShotBack(int32_t x) {
-  BlitKeyed(Show.WorkBuffer, x, 60, 500, 360, Show.Pictures[83], 0, 0, 500, 360, Magenta);
-  BlitKeyed(Show.WorkBuffer, x + 500, 60, 500, 360, Show.Pictures[83], 0, 0, 500, 360, Magenta);
-  BlitKeyed(Show.WorkBuffer, 120, 90, 400, 120, Show.Pictures[88], 0, 0, 400, 120, Magenta);
+  BlitKeyed(Show.WorkBuffer, x, 60, 500, 360, Show.Pictures[83], 0, 0, 500, 360, PictureKey(83));
+  BlitKeyed(Show.WorkBuffer, x + 500, 60, 500, 360, Show.Pictures[83], 0, 0, 500, 360, PictureKey(83));
+  BlitKeyed(Show.WorkBuffer, 120, 90, 400, 120, Show.Pictures[88], 0, 0, 400, 120, PictureKey(88));
   FillRect(Show.WorkBuffer, 0, 210, 640, 420, 0);
-  BlitKeyed(Show.WorkBuffer, -30, 60, 0, 0, Show.Pictures[86], 0, 0, 700, 360, Magenta);
+  BlitKeyed(Show.WorkBuffer, -30, 60, 0, 0, Show.Pictures[86], 0, 0, 700, 360, PictureKey(86));
 }
 
 // In front of the panel: the drifting figure and the flickering overlay on the right.
 void DrawShotFront(int32_t xf, int overlay, int32_t alpha) {
-  BlitKeyed(Show.WorkBuffer, xf, 165, 156, 259, Show.Pictures[84], 0, 0, 156, 259, Magenta);
-  BlendAlphaKeyed(Show.WorkBuffer, 391, 60, Show.Pictures[overlay], alpha, 0);
+  BlitKeyed(Show.WorkBuffer, xf, 165, 156, 259, Show.Pictures[84], 0, 0, 156, 259, PictureKey(84));
+  BlendAlphaKeyed(Show.WorkBuffer, 391, 60, Show.Pictures[overlay], alpha, PictureKey(overlay));
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void Scene087() {
   const int32_t py = 440 - static_cast<int32_t>(std::sqrt(static_cast<double>(v)));
 
   DrawShotBack(x);
-  BlitKeyed(Show.WorkBuffer, 0, py, 640, 119, Show.Pictures[87], 0, 0, 640, 119, Magenta);
+  BlitKeyed(Show.WorkBuffer, 0, py, 640, 119, Show.Pictures[87], 0, 0, 640, 119, PictureKey(87));
   // Refused (fills nothing) while the panel's bottom is still at or below the band's.
   FillRect(Show.WorkBuffer, 0, py + 119, 640, 420, 0);
   BlackenBars(Show.WorkBuffer);
@@ -88,7 +88,7 @@ void Scene088() {
   const int32_t xf = static_cast<int32_t>(t & 1) - static_cast<int32_t>(10u * t / d) + 24;
 
   DrawShotBack(x);
-  BlitKeyed(Show.WorkBuffer, 0, 140, 640, 119, Show.Pictures[87], 0, 0, 640, 119, Magenta);
+  BlitKeyed(Show.WorkBuffer, 0, 140, 640, 119, Show.Pictures[87], 0, 0, 640, 119, PictureKey(87));
   FillRect(Show.WorkBuffer, 0, 259, 640, 420, 0);
   BlackenBars(Show.WorkBuffer);
   const int overlay = t % 240 > 120 ? 134 : 135;

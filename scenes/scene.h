@@ -13,9 +13,6 @@
 #include "show/display.h"
 #include "show/show_state.h"
 
-// The key colour of most keyed pictures.
-inline constexpr uint32_t Magenta = 0xFF00FF;
-
 // The scenes' 15-bit generator on Show.SceneRandomState: state = state * 214013 + 2531011,
 // result (state >> 16) & 0x7FFF.
 int32_t SceneRandom();

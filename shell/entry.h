@@ -1,5 +1,7 @@
 // entry.h — the program's entry routine, its dialog and window procedures, and the loop
 // that paces the show.
+// The shell is the top layer: it drives the show state (show/), names every scene in its
+// timeline table (scenes/) and picks the backend; no layer includes it.
 #pragma once
 #include <cstdint>
 
