@@ -63,5 +63,3 @@ PlatformBackend* PlatformGetBackend();
 void PlatformPost(const Message& message);
 // The demo window, once created (backends address input to it).
 Window* PlatformMainWindow();
-// Forgets all queued messages and windows (between runs in one process).
-void PlatformResetQueue();

@@ -3,7 +3,6 @@
 
 #include "assets/archive.h"
 #include "music/sound.h"
-#include "platform/backend.h"
 
 ShowState Show;
 
