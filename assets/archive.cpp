@@ -1,5 +1,4 @@
-// archive.cpp — the picture archive: loaded whole at the show's start (entry 0), cut into
-// entries by the decoders, freed at its end (entry 107).
+// archive.cpp — the picture archive: read whole, its table checked, cut into entries.
 #include "assets/archive.h"
 
 #include <cstdio>
@@ -7,12 +6,6 @@
 #include <new>
 #include <string>
 
-#include "render/render.h"
-#include "scenes/scenes.h"
-#include "shell/display.h"
-#include "shell/sequencer.h"
-
-MemStream* AssetArchive = nullptr;
 std::string DataDirectory;
 
 std::string DataPath(const char* name) {
@@ -21,31 +14,48 @@ std::string DataPath(const char* name) {
 }
 
 namespace {
-uint32_t Word(const MemStream* s, uint64_t index) {
+uint32_t Word(const uint8_t* data, uint64_t size, uint64_t index) {
   const uint64_t at = index * 4;
-  if (at + 4 > uint64_t(s->Size)) return 0;
-  const uint8_t* p = s->Data + at;
+  if (at + 4 > size) return 0;
+  const uint8_t* p = data + at;
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
+uint32_t Word(const MemStream* s, uint64_t index) { return Word(s->Data, uint64_t(s->Size), index); }
+}  // namespace
 
-// True when the entry table fits in the file and the data it describes is all there.
-bool TableConsistent(const MemStream* s) {
-  if (s->Size < 4) return false;
-  const uint64_t n = Word(s, 0);
-  const uint64_t dataStart = 4 + 4 * n;
-  if (n == 0 || dataStart > uint64_t(s->Size)) return false;
-  return dataStart + Word(s, n) <= uint64_t(s->Size);
+bool ArchiveTableValid(const uint8_t* data, uint64_t size, uint32_t minEntries, std::string* reason) {
+  auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  if (size < 4) return fail("file is shorter than the entry count (" + std::to_string(size) + " bytes)");
+  const uint64_t count = Word(data, size, 0);
+  if (4 + 4 * count > size)
+    return fail("entry count " + std::to_string(count) + " does not fit a file of " + std::to_string(size) + " bytes");
+  if (count < minEntries)
+    return fail(std::to_string(count) + " entries where " + std::to_string(minEntries) + " are needed");
+  const uint64_t dataSize = size - (4 + 4 * count);
+  uint64_t begin = 0;
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint64_t end = Word(data, size, 1 + i);
+    if (end < begin || end > dataSize)
+      return fail("entry " + std::to_string(i) + " ends at " + std::to_string(end) + ", outside " +
+                  std::to_string(begin) + ".." + std::to_string(dataSize));
+    begin = end;
+  }
+  if (begin != dataSize) return fail(std::to_string(dataSize - begin) + " bytes after the last entry");
+  return true;
 }
 
-// Reads the whole file; null when it cannot be opened or read completely.
-MemStream* ReadArchive(const std::string& path) {
+MemStream* ArchiveRead(const std::string& path, uint32_t minEntries, ArchiveError* error, std::string* reason) {
+  *error = ArchiveError::Unreadable;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
   MemStream* s = nullptr;
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size > 0 && size < INT32_MAX && std::fseek(f, 0, SEEK_SET) == 0) {
-    auto* data = new (std::nothrow) uint8_t[size_t(size)]();
+  if (size >= 0 && size < INT32_MAX && std::fseek(f, 0, SEEK_SET) == 0) {
+    auto* data = new (std::nothrow) uint8_t[size_t(size) + 1]();
     if (data && std::fread(data, 1, size_t(size), f) == size_t(size)) {
       s = new MemStream{int32_t(size), 0, data};
     } else {
@@ -53,9 +63,21 @@ MemStream* ReadArchive(const std::string& path) {
     }
   }
   std::fclose(f);
+  if (!s) return nullptr;
+  if (!ArchiveTableValid(s->Data, uint64_t(s->Size), minEntries, reason)) {
+    ArchiveRelease(s);
+    *error = ArchiveError::Damaged;
+    return nullptr;
+  }
+  *error = ArchiveError::None;
   return s;
 }
-}  // namespace
+
+void ArchiveRelease(MemStream* archive) {
+  if (!archive) return;
+  delete[] archive->Data;
+  delete archive;
+}
 
 MemStream ArchiveEntry(const MemStream* archive, uint32_t entry) {
   MemStream e{0, 0, archive->Data};
@@ -70,36 +92,4 @@ MemStream ArchiveEntry(const MemStream* archive, uint32_t entry) {
   e.Data = archive->Data + dataStart + b;
   e.Size = en > b ? int32_t(en - b) : 0;
   return e;
-}
-
-void ArchiveFree() {
-  if (!AssetArchive) return;
-  delete[] AssetArchive->Data;
-  delete AssetArchive;
-  AssetArchive = nullptr;
-}
-
-void Scene000() {
-  ClearSurface(BackBuffer);
-  ArchiveFree();
-  const std::string path = DataPath("kwo.dat");
-  MemStream* archive = ReadArchive(path);
-  if (archive && !TableConsistent(archive)) {
-    delete[] archive->Data;
-    delete archive;
-    archive = nullptr;
-  }
-  SceneDurationMs = 0;
-  if (!archive) {
-    // Nothing of the show can be drawn without its pictures: say so once and end cleanly.
-    const std::string text = "The pictures have gone missing: cannot read all of " + path + " !";
-    ShowSetupError(text.c_str());
-    return;
-  }
-  AssetArchive = archive;
-}
-
-void Scene107() {
-  ArchiveFree();
-  SceneDurationMs = 0;
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "assets/archive.h"
-#include "shell/display.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ uint8_t ReadU8At(MemStream* s, int32_t offset) {
   return MemStreamGetByte(s);
 }
 
-// Creates the picture's surface; on failure reports it, shuts the display down and gives null.
-Surface* CreatePicture(DisplayDevice* device, uint32_t width, uint32_t height) {
+// Creates the picture's surface; null with the reason when the device refuses it.
+Surface* CreatePicture(DisplayDevice* device, uint32_t width, uint32_t height, const char** reason) {
   SurfaceRequest request;
   request.flags = SurfaceDescFlags::Caps | SurfaceDescFlags::Height | SurfaceDescFlags::Width;
   request.width = width;
@@ -36,12 +35,24 @@ Surface* CreatePicture(DisplayDevice* device, uint32_t width, uint32_t height) {
   request.caps = SurfaceCaps::OffscreenPlain | SurfaceCaps::SystemMemory;
   Surface* surface = nullptr;
   if (Failed(DisplayCreateSurface(device, request, &surface))) {
-    if (DirectDrawDevice) DisplaySetCooperativeLevel(DirectDrawDevice, MainWindow, CoopFlags::Normal);
-    MessageBoxError(MainWindow, "Memory sucked out by evil grobbles !", ErrorCaption);
-    ShutdownDemo();
+    if (reason) *reason = "the display refused the picture's surface (size or memory)";
     return nullptr;
   }
   return surface;
+}
+
+// The header fields of a PCX: a maximum below the minimum gives a size the display refuses,
+// as it should.
+void PcxSize(MemStream* s, uint32_t* width, uint32_t* height) {
+  const uint16_t xmin = ReadU16At(s, 4), ymin = ReadU16At(s, 6);
+  const uint16_t xmax = ReadU16At(s, 8), ymax = ReadU16At(s, 10);
+  *width = uint32_t(int32_t(xmax) - int32_t(xmin) + 1);
+  *height = uint32_t(int32_t(ymax) - int32_t(ymin) + 1);
+}
+
+void TgaSize(MemStream* s, uint32_t* width, uint32_t* height) {
+  *width = ReadU16At(s, 12);
+  *height = ReadU16At(s, 14);
 }
 
 // True when every byte still to come lies past the entry's end (and so reads as 0).
@@ -49,16 +60,13 @@ bool Exhausted(const MemStream* s) { return s->Pos >= s->Size; }
 
 }  // namespace
 
-Surface* LoadPcxPicture(DisplayDevice* device, MemStream* archive, uint32_t entry) {
+Surface* LoadPcxPicture(DisplayDevice* device, MemStream* archive, uint32_t entry, const char** reason) {
   MemStream s = EntryStream(archive, entry);
   const uint8_t encoding = ReadU8At(&s, 2);
-  const uint16_t xmin = ReadU16At(&s, 4), ymin = ReadU16At(&s, 6);
-  const uint16_t xmax = ReadU16At(&s, 8), ymax = ReadU16At(&s, 10);
+  uint32_t width, height;
+  PcxSize(&s, &width, &height);
   const uint16_t bytesPerLine = ReadU16At(&s, 66);
-  // A maximum below the minimum gives a size the display refuses, as it should.
-  const uint32_t width = uint32_t(int32_t(xmax) - int32_t(xmin) + 1);
-  const uint32_t height = uint32_t(int32_t(ymax) - int32_t(ymin) + 1);
-  Surface* surface = CreatePicture(device, width, height);
+  Surface* surface = CreatePicture(device, width, height, reason);
   if (!surface) return nullptr;
 
   SurfaceDesc desc;
@@ -102,12 +110,14 @@ Surface* LoadPcxPicture(DisplayDevice* device, MemStream* archive, uint32_t entr
 
 namespace {
 
-Surface* LoadTga(DisplayDevice* device, MemStream* archive, uint32_t entry, int bytesPerPixel) {
+Surface* LoadTga(DisplayDevice* device, MemStream* archive, uint32_t entry, int bytesPerPixel,
+                 const char** reason) {
   MemStream s = EntryStream(archive, entry);
   const uint8_t idLength = ReadU8At(&s, 0);
   const uint8_t imageType = ReadU8At(&s, 2);
-  const uint16_t width = ReadU16At(&s, 12), height = ReadU16At(&s, 14);
-  Surface* surface = CreatePicture(device, width, height);
+  uint32_t width, height;
+  TgaSize(&s, &width, &height);
+  Surface* surface = CreatePicture(device, width, height, reason);
   if (!surface) return nullptr;
   SurfaceDesc desc;
   uint8_t* bits = nullptr;
@@ -154,10 +164,27 @@ Surface* LoadTga(DisplayDevice* device, MemStream* archive, uint32_t entry, int 
 
 }  // namespace
 
-Surface* LoadTgaPicture(DisplayDevice* device, MemStream* archive, uint32_t entry) {
-  return LoadTga(device, archive, entry, 3);
+Surface* LoadTgaPicture(DisplayDevice* device, MemStream* archive, uint32_t entry, const char** reason) {
+  return LoadTga(device, archive, entry, 3, reason);
 }
 
-Surface* LoadTgaAlphaPicture(DisplayDevice* device, MemStream* archive, uint32_t entry) {
-  return LoadTga(device, archive, entry, 4);
+Surface* LoadTgaAlphaPicture(DisplayDevice* device, MemStream* archive, uint32_t entry, const char** reason) {
+  return LoadTga(device, archive, entry, 4, reason);
+}
+
+Surface* DecodePicture(PicFormat format, DisplayDevice* device, MemStream* archive, uint32_t entry,
+                       const char** reason) {
+  switch (format) {
+    case PicFormat::Pcx: return LoadPcxPicture(device, archive, entry, reason);
+    case PicFormat::Tga24: return LoadTgaPicture(device, archive, entry, reason);
+    case PicFormat::Tga32: return LoadTgaAlphaPicture(device, archive, entry, reason);
+  }
+  return nullptr;
+}
+
+void PictureHeaderSize(PicFormat format, MemStream* archive, uint32_t entry, uint32_t* width,
+                       uint32_t* height) {
+  MemStream s = EntryStream(archive, entry);
+  if (format == PicFormat::Pcx) PcxSize(&s, width, height);
+  else TgaSize(&s, width, height);
 }

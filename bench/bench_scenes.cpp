@@ -13,6 +13,7 @@
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 #include "shell/headless_show.h"
+#include "shell/sequencer.h"
 
 namespace {
 // Per-frame costs are read from the thread's CPU clock, so that a busy machine does not
@@ -29,7 +30,7 @@ std::string DataDir() { return VEXEL_DATA_DIR; }
 struct Stage {
   HeadlessBackend backend{0};
   Stage() {
-    ResetShowState();
+    ShowReset();
     PlatformSetBackend(&backend);
     OpenSceneStage(DataDir());
   }
@@ -45,14 +46,16 @@ Stage& TheStage() {
   return *TheStageHolder;
 }
 
+constexpr int FirstActPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
 // The set-up step of the act an entry belongs to: the nearest self-ending entry before it.
 void LoadActOf(int entry) {
   int e = entry;
   while (e > 0 && Timeline[e].DurationMs != SelfEnding) --e;
-  TimelineIndex = uint32_t(e);
-  SceneDurationMs = uint32_t(SelfEnding);
+  Show.TimelineIndex = uint32_t(e);
+  Show.SceneDurationMs = uint32_t(SelfEnding);
   if (e != 2) Timeline[e].Scene();  // entry 2 would also start the song
-  else SetupPictures({{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}});
+  else SetupPictures(FirstActPictures);
 }
 
 void SceneFrames(benchmark::State& state, int entry) {
@@ -63,14 +66,14 @@ void SceneFrames(benchmark::State& state, int entry) {
   int64_t frames = 0;
   // One untimed pass first: the first touch of fresh picture memory is the kernel's cost.
   for (uint32_t t = 15; t < d; t += 15) {
-    TimelineIndex = uint32_t(entry), SceneElapsedMs = t, SceneDurationMs = d;
+    Show.TimelineIndex = uint32_t(entry), Show.SceneElapsedMs = t, Show.SceneDurationMs = d;
     Timeline[entry].Scene();
   }
   for (auto _ : state) {
     for (uint32_t t = 15; t < d; t += 15) {
-      TimelineIndex = uint32_t(entry);
-      SceneElapsedMs = t;
-      SceneDurationMs = d;
+      Show.TimelineIndex = uint32_t(entry);
+      Show.SceneElapsedMs = t;
+      Show.SceneDurationMs = d;
       const double start = ThreadMs();
       Timeline[entry].Scene();
       const double ms = ThreadMs() - start;

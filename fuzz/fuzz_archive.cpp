@@ -12,10 +12,10 @@
 #include "assets/archive.h"
 #include "fuzz/fuzz_limits.h"
 #include "platform/headless/headless.h"
-#include "scenes/scene.h"
-#include "shell/display.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
+#include "show/display.h"
+#include "show/show_state.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fuzzlimits::HugePcx(e.Data, size_t(e.Size)) || fuzzlimits::HugeTga(e.Data, size_t(e.Size))) return 0;
   }
   HeadlessBackend& backend = Backend();
-  ResetShowState();
+  ShowReset();
   PlatformSetBackend(&backend);
   backend.errors.clear();
 
@@ -59,22 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!OpenSceneStage(Directory())) {
     // Refused as a whole: one box naming the file, nothing loaded, the display shut down.
-    if (backend.errors.size() != 1 || AssetArchive || DirectDrawDevice) std::abort();
+    if (backend.errors.size() != 1 || Show.AssetArchive || Show.DirectDrawDevice) std::abort();
   } else {
     for (uint32_t entry = 1; entry < uint32_t(TimelineLength) && Timeline[entry].Scene; ++entry) {
       if (Timeline[entry].DurationMs != SelfEnding) continue;
-      TimelineIndex = entry;
-      SceneDurationMs = uint32_t(SelfEnding);
+      Show.TimelineIndex = entry;
+      Show.SceneDurationMs = uint32_t(SelfEnding);
       Timeline[entry].Scene();
       // A failed decode ends the show with one box; otherwise the step has ended itself.
-      if (!DirectDrawDevice) {
+      if (!Show.DirectDrawDevice) {
         if (backend.errors.size() != 1) std::abort();
         break;
       }
-      if (SceneDurationMs != 0 || !backend.errors.empty()) std::abort();
+      if (Show.SceneDurationMs != 0 || !backend.errors.empty()) std::abort();
     }
   }
-  if (DirectDrawDevice && AssetArchive) std::abort();  // entry 107 freed it
+  if (Show.DirectDrawDevice && Show.AssetArchive) std::abort();  // entry 107 freed it
   CloseSceneStage();
   ShutdownDemo();
   PlatformResetQueue();

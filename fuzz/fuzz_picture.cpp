@@ -9,7 +9,6 @@
 #include "assets/mem_stream.h"
 #include "fuzz/fuzz_limits.h"
 #include "platform/headless/headless.h"
-#include "shell/display.h"
 
 #ifndef VEXEL_FUZZ_DECODER
 #define VEXEL_FUZZ_DECODER 0
@@ -44,20 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) std::memcpy(file.data() + 8, data, size);
   MemStream archive{int32_t(file.size()), 0, file.data()};
 
-  if (Failed(DisplayDeviceCreate(&DirectDrawDevice))) std::abort();
+  DisplayDevice* device = nullptr;
+  if (Failed(DisplayDeviceCreate(&device))) std::abort();
   Surface* picture = nullptr;
+  const char* reason = nullptr;
   switch (VEXEL_FUZZ_DECODER) {
-    case 0: picture = LoadPcxPicture(DirectDrawDevice, &archive, 0); break;
-    case 1: picture = LoadTgaPicture(DirectDrawDevice, &archive, 0); break;
-    default: picture = LoadTgaAlphaPicture(DirectDrawDevice, &archive, 0); break;
+    case 0: picture = LoadPcxPicture(device, &archive, 0, &reason); break;
+    case 1: picture = LoadTgaPicture(device, &archive, 0, &reason); break;
+    default: picture = LoadTgaAlphaPicture(device, &archive, 0, &reason); break;
   }
-  // Either a picture, or exactly one error box and the display shut down.
-  if (picture) {
-    if (!backend.errors.empty() || !DirectDrawDevice) std::abort();
-  } else if (backend.errors.size() != 1 || DirectDrawDevice) {
-    std::abort();
-  }
-  ShutdownDemo();
+  // Either a picture, or null with a reason; a decoder never shows a box itself.
+  if (!picture && !reason) std::abort();
+  if (!backend.errors.empty()) std::abort();
+  DisplayDeviceRelease(device);
   if (archive.Pos != 0) std::abort();  // decoders read through their own stream
   return 0;
 }

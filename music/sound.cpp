@@ -96,6 +96,7 @@ void SoundSetBlockLayout(int rate) {
 void SoundUseThread(bool useThread) { UseThread = useThread; }
 
 const char* SoundError() { return InitError; }
+void SoundResetBlockPosition() { WriteBlock = 0; }
 
 bool SoundInit(int rate, int ignored) {
   (void)ignored;

@@ -34,6 +34,8 @@ extern int32_t BlockFrames;     // 20 ms rounded up to 4 frames: 884 at 44100 Hz
 extern int32_t BufferFrames;    // 2 * (BufferMs / 20) * BlockFrames
 extern int32_t BlockCount;      // BufferFrames / BlockFrames
 extern int32_t WriteBlock;      // the next block the thread renders; kept across SoundInit
+// WriteBlock back to 0, as when the program starts (a new run of a host in one process).
+void SoundResetBlockPosition();
 // The looping 16-bit stereo buffer the device plays (null while closed).
 extern int16_t* WaveBuffer;
 

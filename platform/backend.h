@@ -1,11 +1,22 @@
 // backend.h — what a platform backend (SDL or headless) provides beneath platform.h and
 // display.h. The show never sees this interface; only the program's entry point picks one.
+// Test hooks (staged faults, activation) are part of it, so no code ever casts to a backend.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/surface.h"
+
+// Failures a backend can be asked to stage in the display device, for tests of the show's
+// error paths. A real backend stages none.
+struct BackendFaults {
+  bool createDevice = false;
+  bool setMode = false;
+  bool exclusiveLevel = false;
+  // Fail the n-th surface creation (1-based) of the device; 0 for none.
+  int failSurfaceNumber = 0;
+};
 
 class PlatformBackend {
  public:
@@ -27,6 +38,10 @@ class PlatformBackend {
   // and WM_COMMAND messages to proc and draws the check box from DialogGetCheck.
   virtual void RunDialog(Window* dialog, WindowProc proc) = 0;
 
+  // The demo window has just been shown. A desktop activates it by itself (and SDL reports
+  // that as focus); a backend without one posts WM_ACTIVATEAPP here.
+  virtual void WindowShown(Window* window) { (void)window; }
+
   virtual void ShowError(const char* text, const char* caption) = 0;
   virtual void SetCursorShown(bool shown) { (void)shown; }
 
@@ -36,7 +51,8 @@ class PlatformBackend {
   // True once after the display was taken away (focus lost in full screen).
   virtual bool TakeDisplayLost() { return false; }
   virtual void Present(const Surface& frame) = 0;
-  virtual bool Headless() const = 0;
+  // The display failures to stage now (none by default).
+  virtual BackendFaults Faults() const { return {}; }
 };
 
 // The active backend; the entry point installs one before anything else runs.
@@ -47,5 +63,3 @@ PlatformBackend* PlatformGetBackend();
 void PlatformPost(const Message& message);
 // The demo window, once created (backends address input to it).
 Window* PlatformMainWindow();
-// Forgets all queued messages and windows (between runs in one process).
-void PlatformResetQueue();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/headless.h"
 
 struct DisplayDevice {
   std::vector<Surface*> surfaces;  // everything created through the device and not released
@@ -22,16 +21,17 @@ struct Clipper {
 };
 
 namespace {
-HeadlessFaults* Faults() {
-  auto* headless = dynamic_cast<HeadlessBackend*>(PlatformGetBackend());
-  return headless ? &headless->faults : nullptr;
+// What the backend asks the device to fail at; nothing without a backend.
+BackendFaults Faults() {
+  const PlatformBackend* b = PlatformGetBackend();
+  return b ? b->Faults() : BackendFaults{};
 }
 }  // namespace
 
 HResult DisplayDeviceCreate(DisplayDevice** out) {
   if (!out) return DDERR_INVALIDPARAMS;
   *out = nullptr;
-  if (HeadlessFaults* f = Faults(); f && f->createDevice) return DDERR_GENERIC;
+  if (Faults().createDevice) return DDERR_GENERIC;
   *out = new DisplayDevice;
   return DD_OK;
 }
@@ -50,7 +50,7 @@ void DisplayDeviceRelease(DisplayDevice* device) {
 HResult DisplaySetCooperativeLevel(DisplayDevice* device, Window* window, uint32_t flags) {
   if (!device) return DDERR_INVALIDPARAMS;
   if (flags & CoopFlags::Exclusive) {
-    if (HeadlessFaults* f = Faults(); f && f->exclusiveLevel) return DDERR_NOEXCLUSIVEMODE;
+    if (Faults().exclusiveLevel) return DDERR_NOEXCLUSIVEMODE;
   }
   device->window = window;
   device->coopFlags = flags;
@@ -61,7 +61,7 @@ HResult DisplaySetMode(DisplayDevice* device, uint32_t width, uint32_t height, u
   if (!device) return DDERR_INVALIDPARAMS;
   // A mode switch needs exclusive access, as it always has.
   if (!(device->coopFlags & CoopFlags::Exclusive) || bpp != 32) return DDERR_NOEXCLUSIVEMODE;
-  if (HeadlessFaults* f = Faults(); f && f->setMode) return DDERR_GENERIC;
+  if (Faults().setMode) return DDERR_GENERIC;
   PlatformBackend* b = PlatformGetBackend();
   if (!b || !b->EnterFullscreen(width, height)) return DDERR_GENERIC;
   device->modeSet = true;
@@ -81,7 +81,7 @@ HResult DisplayCreateSurface(DisplayDevice* device, const SurfaceRequest& reques
   *out = nullptr;
   if (!device) return DDERR_INVALIDPARAMS;
   ++device->surfacesCreated;
-  if (HeadlessFaults* f = Faults(); f && f->failSurfaceNumber == device->surfacesCreated)
+  if (Faults().failSurfaceNumber == device->surfacesCreated)
     return DDERR_OUTOFMEMORY;
 
   const bool primary = request.caps & SurfaceCaps::PrimarySurface;

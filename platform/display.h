@@ -7,6 +7,11 @@
 
 struct Window;
 
+// The display settings: the show composes and presents 640x480 at 32 bits, for the whole run.
+inline constexpr int32_t ScreenWidth = 640;
+inline constexpr int32_t ScreenHeight = 480;
+inline constexpr int32_t ScreenBpp = 32;
+
 namespace CoopFlags {
 constexpr uint32_t Fullscreen = 0x01;
 constexpr uint32_t Normal = 0x08;

@@ -146,9 +146,7 @@ Window* CreateMainWindow(const char* className, const char* title, int clientWid
 }
 
 void ShowMainWindow(Window* window) {
-  // A desktop activates a window it has just shown; the SDL backend reports focus itself.
-  if (window && window->alive && Backend && Backend->Headless())
-    PostMessage(window, WM_ACTIVATEAPP, 1, 0);
+  if (window && window->alive && Backend) Backend->WindowShown(window);
 }
 
 void DestroyWindow(Window* window) {

@@ -88,3 +88,7 @@ void SetCursorVisible(bool visible);
 
 // ---- display palette use (kept for the shutdown order; nothing to do on 32-bit displays)
 void ResetSystemPaletteUse();
+
+// ---- a new run in one process
+// Forgets all queued messages and windows.
+void PlatformResetQueue();

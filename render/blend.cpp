@@ -73,7 +73,7 @@ template <typename RowOp>
 void Scaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surface* src, int32_t sx,
             int32_t sy, int32_t sw, int32_t sh, RowOp op) {
   Rect d, s;
-  ScaledBlendRects(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
+  ScaledRects(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
   if (d.right <= d.left || d.bottom <= d.top) return;
   const int32_t dcols = d.right - d.left, drows = d.bottom - d.top;
   const int32_t stepX = dcols > 1 ? ((s.right - s.left - 1) * 256) / (dcols - 1) : 0;

@@ -2,9 +2,9 @@
 // tiling that the display device performs for the scenes.
 #include <cstdint>
 
+#include "platform/display.h"
 #include "render/render.h"
 #include "render/scaled_rects.h"
-#include "shell/display.h"
 
 namespace {
 HResult BltRepeated(Surface* dst, const Rect* d, Surface* src, const Rect* s, uint32_t flags,
@@ -15,8 +15,8 @@ HResult BltRepeated(Surface* dst, const Rect* d, Surface* src, const Rect* s, ui
   } while (r == DDERR_WASSTILLDRAWING);
   return r;
 }
+}  // namespace
 
-// The rectangles of BlitScaled and the scaled blends: 0 in a size stands for the source's own.
 void ScaledRects(Surface* dst, Surface* src, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
                  int32_t sw, int32_t sh, Rect& d, Rect& s) {
   SurfaceDesc desc;
@@ -26,12 +26,6 @@ void ScaledRects(Surface* dst, Surface* src, int32_t dx, int32_t dy, int32_t dw,
   d = Rect{dx, dy, dx + dw, dy + dh};
   s = Rect{sx, sy, sx + sw, sy + sh};
   ClipBlitRectsTo(d, s, dst);
-}
-}  // namespace
-
-void ScaledBlendRects(Surface* dst, Surface* src, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
-                      int32_t sy, int32_t sw, int32_t sh, Rect& d, Rect& s) {
-  ScaledRects(dst, src, dx, dy, dw, dh, sx, sy, sw, sh, d, s);
 }
 
 HResult BlitScaled(Surface* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Surface* src,

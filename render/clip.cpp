@@ -1,7 +1,7 @@
 // clip.cpp — cuts a destination rectangle to the screen (and to a smaller destination surface)
 // and the source in proportion.
+#include "platform/display.h"
 #include "render/render.h"
-#include "shell/display.h"
 
 namespace {
 // Products of 32-bit edges can pass 2^31 for extreme rectangles; forming them in 64 bits

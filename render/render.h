@@ -1,5 +1,6 @@
 // render.h — the rendering primitives the scenes compose frames with: clipping, fills,
 // copies, stretches, keyed copies, tiling, and the software blends, fades and tints.
+// The render layer: it uses the platform (surfaces, blits) and nothing above it.
 #pragma once
 #include <cstdint>
 

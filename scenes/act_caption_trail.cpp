@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr uint32_t Magenta = 0xFF00FF;
+// Decoded by entry 34, released by entry 44.
+constexpr int ActPictures[] = {48, 49, 50};
+
 constexpr int32_t StripTop = 65;
 constexpr int32_t StripHeight = 23;
 constexpr int32_t CaptionWidth = 614;
@@ -23,9 +25,9 @@ int32_t Shake() { return static_cast<int32_t>(SceneT() & 1) - 1; }
 // The frame of every direct scene of the act: shaking backdrop, then the panel.
 void DrawBackdropAndPanel(int32_t panelX) {
   const int32_t j = Shake();
-  ClearSurface(BackBuffer);
-  BlitScaled(BackBuffer, j, 60 + j, 640, 360, Pictures[49], 0, 0, 640, 360);
-  BlitKeyed(BackBuffer, panelX, 113, 559, 307, Pictures[50], 0, 0, 559, 307, Magenta);
+  ClearSurface(Show.BackBuffer);
+  BlitScaled(Show.BackBuffer, j, 60 + j, 640, 360, Show.Pictures[49], 0, 0, 640, 360);
+  BlitKeyed(Show.BackBuffer, panelX, 113, 559, 307, Show.Pictures[50], 0, 0, 559, 307, PictureKey(50));
 }
 
 // How far the caption has moved in this scene: 0 to 626.
@@ -35,22 +37,22 @@ int32_t CaptionProgress() { return static_cast<int32_t>(627 * SceneT() / SceneD(
 void DrawCaptionFrame(int32_t x, int32_t w) {
   DrawBackdropAndPanel(80);
   const int32_t j = Shake();
-  BlendAlphaScaled(WorkBuffer, j, StripTop + j, 640, StripHeight, Pictures[49], 0, 5, 640,
+  BlendAlphaScaled(Show.WorkBuffer, j, StripTop + j, 640, StripHeight, Show.Pictures[49], 0, 5, 640,
                    StripHeight, 50);
-  BlitKeyed(WorkBuffer, x, StripTop, w, StripHeight, Pictures[48], 0, 0, CaptionWidth,
-            StripHeight, Magenta);
-  BlitScaled(BackBuffer, 0, StripTop, 640, StripHeight, WorkBuffer, 0, StripTop, 640,
+  BlitKeyed(Show.WorkBuffer, x, StripTop, w, StripHeight, Show.Pictures[48], 0, 0, CaptionWidth,
+            StripHeight, PictureKey(48));
+  BlitScaled(Show.BackBuffer, 0, StripTop, 640, StripHeight, Show.WorkBuffer, 0, StripTop, 640,
              StripHeight);
 }
 
 }  // namespace
 
-void Scene034() { SetupPictures({{48}, {49, Decoder::Tga}, {50}}); }
+void Scene034() { SetupPictures(ActPictures); }
 
 void Scene035() {
   const int32_t j = Shake();
-  ClearSurface(WorkBuffer);
-  BlitScaled(WorkBuffer, j, 60 + j, 640, 360, Pictures[49], 0, 0, 640, 360);
+  ClearSurface(Show.WorkBuffer);
+  BlitScaled(Show.WorkBuffer, j, 60 + j, 640, 360, Show.Pictures[49], 0, 0, 640, 360);
   HandOffFadeIn(800);
 }
 
@@ -66,7 +68,7 @@ void Scene036() {
 void Scene037() {
   DrawBackdropAndPanel(80);
   const int32_t j = Shake();
-  BlitScaled(WorkBuffer, j, StripTop + j, 640, StripHeight, Pictures[49], 0, 5, 640, StripHeight);
+  BlitScaled(Show.WorkBuffer, j, StripTop + j, 640, StripHeight, Show.Pictures[49], 0, 5, 640, StripHeight);
 }
 
 // Enters from the right stretched toward twice its width; the right edge stays at 1254.
@@ -83,8 +85,8 @@ void Scene039() {
 // At rest, drawn straight into the frame; the strip is left as entry 39 left it.
 void Scene040() {
   DrawBackdropAndPanel(80);
-  BlitKeyed(BackBuffer, 13, StripTop, CaptionWidth, StripHeight, Pictures[48], 0, 0,
-            CaptionWidth, StripHeight, Magenta);
+  BlitKeyed(Show.BackBuffer, 13, StripTop, CaptionWidth, StripHeight, Show.Pictures[48], 0, 0,
+            CaptionWidth, StripHeight, PictureKey(48));
 }
 
 // Right edge held at 627 while it stretches and its left edge leaves the screen.
@@ -100,4 +102,4 @@ void Scene042() {
 
 void Scene043() { DrawBackdropAndPanel(80); }
 
-void Scene044() { TeardownPictures({48, 49, 50}); }
+void Scene044() { TeardownPictures(ActPictures); }

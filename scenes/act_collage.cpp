@@ -6,6 +6,9 @@
 
 namespace {
 
+// Decoded by entry 11, released by entry 18.
+constexpr int ActPictures[] = {12, 13, 14, 15, 16, 17, 18, 129, 19};
+
 // How many layers of the collage a scene draws, and the jitter range of each shivering
 // piece (pictures 15, 17 and 18); the newest shivering piece of a scene shivers harder.
 struct Collage {
@@ -18,21 +21,21 @@ struct Collage {
 void Shiver(int32_t x, int32_t y, int picture, int32_t m) {
   const int32_t jx = SceneRandom() % m;
   const int32_t jy = SceneRandom() % m;
-  BlendSourceAlpha(WorkBuffer, x + jx, y + jy, Pictures[picture]);
+  BlendSourceAlpha(Show.WorkBuffer, x + jx, y + jy, Show.Pictures[picture]);
 }
 
 // The background covers the whole of WorkBuffer, so there is no clear; the pieces are
 // always laid in the same order, a scene only stops earlier in the list.
 void DrawCollage(const Collage& c) {
-  BlitScaled(WorkBuffer, 0, 0, 0, 0, Pictures[19], 0, 0, 0, 0);
+  BlitScaled(Show.WorkBuffer, 0, 0, 0, 0, Show.Pictures[19], 0, 0, 0, 0);
   if (c.layers >= 2) Shiver(0, 0, 15, c.shiver15);
-  if (c.layers >= 3) BlitScaled(WorkBuffer, 209, 140, 0, 0, Pictures[13], 0, 0, 0, 0);
+  if (c.layers >= 3) BlitScaled(Show.WorkBuffer, 209, 140, 0, 0, Show.Pictures[13], 0, 0, 0, 0);
   if (c.layers >= 4) Shiver(188, 324, 17, c.shiver17);
-  if (c.layers >= 5) BlitScaled(WorkBuffer, 347, 138, 0, 0, Pictures[16], 0, 0, 0, 0);
-  if (c.layers >= 6) BlitScaled(WorkBuffer, 410, 273, 0, 0, Pictures[129], 0, 0, 0, 0);
+  if (c.layers >= 5) BlitScaled(Show.WorkBuffer, 347, 138, 0, 0, Show.Pictures[16], 0, 0, 0, 0);
+  if (c.layers >= 6) BlitScaled(Show.WorkBuffer, 410, 273, 0, 0, Show.Pictures[129], 0, 0, 0, 0);
   if (c.layers >= 7) Shiver(411, 322, 18, c.shiver18);
-  if (c.layers >= 8) BlitScaled(WorkBuffer, 30, 120, 0, 0, Pictures[14], 0, 0, 0, 0);
-  if (c.layers >= 9) BlitScaled(WorkBuffer, 460, 139, 0, 0, Pictures[12], 0, 0, 0, 0);
+  if (c.layers >= 8) BlitScaled(Show.WorkBuffer, 30, 120, 0, 0, Show.Pictures[14], 0, 0, 0, 0);
+  if (c.layers >= 9) BlitScaled(Show.WorkBuffer, 460, 139, 0, 0, Show.Pictures[12], 0, 0, 0, 0);
 }
 
 // Each new pair of pieces arrives with a white flash of the whole screen.
@@ -45,15 +48,7 @@ void CollageStep(const Collage& c) {
 }  // namespace
 
 void Scene011() {
-  SetupPictures({{12},
-                 {13},
-                 {14, Decoder::Tga},
-                 {15, Decoder::TgaAlpha},
-                 {16},
-                 {17, Decoder::TgaAlpha},
-                 {18, Decoder::TgaAlpha},
-                 {129},
-                 {19, Decoder::Tga}});
+  SetupPictures(ActPictures);
 }
 
 void Scene012() { CollageStep({1, 2, 2, 2}); }
@@ -68,4 +63,4 @@ void Scene017() {
   HandOffFadeOut(2000);
 }
 
-void Scene018() { TeardownPictures({13, 12, 14, 15, 17, 18, 19, 16, 129}); }
+void Scene018() { TeardownPictures(ActPictures); }

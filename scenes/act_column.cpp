@@ -3,11 +3,13 @@
 #include "scenes/scenes.h"
 
 namespace {
-constexpr uint32_t Magenta = 0xFF00FF;
+
+// Decoded by entry 81, released by entry 84.
+constexpr int ActPictures[] = {65, 66, 161, 67, 68, 69, 152, 153, 154};
 }
 
 void Scene081() {
-  SetupPictures({{65}, {66}, {161}, {67}, {68, Decoder::Tga}, {69}, {152}, {153}, {154}});
+  SetupPictures(ActPictures);
 }
 
 void Scene082() {
@@ -15,27 +17,28 @@ void Scene082() {
   const uint32_t d = SceneD();
 
   // The tiled pattern covers every pixel, so the frame needs no clear.
-  TileSurface(WorkBuffer, 0, -static_cast<int32_t>(t / 3), Pictures[66]);
-  BlitKeyed(WorkBuffer, 50, static_cast<int32_t>(695u * t / d) - 275, 540, 695, Pictures[65], 0, 0,
-            540, 695, Magenta);
-  BlitKeyed(WorkBuffer, 0, 60, 211, 360, Pictures[161], 0, 0, 211, 360, Magenta);
-  BlackenBars(WorkBuffer);
+  TileSurface(Show.WorkBuffer, 0, -static_cast<int32_t>(t / 3), Show.Pictures[66]);
+  BlitKeyed(Show.WorkBuffer, 50, static_cast<int32_t>(695u * t / d) - 275, 540, 695, Show.Pictures[65], 0, 0,
+            540, 695, PictureKey(65));
+  BlitKeyed(Show.WorkBuffer, 0, 60, 211, 360, Show.Pictures[161], 0, 0, 211, 360, PictureKey(161));
+  BlackenBars(Show.WorkBuffer);
 
   const uint32_t p = t % 240;
   const int overlay = p > 160 ? 152 : (p > 80 ? 153 : 154);
-  BlendAlphaKeyed(WorkBuffer, 0, 60, Pictures[overlay], 15 + SceneRandom() % 8, 0);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[overlay], 15 + SceneRandom() % 8,
+                  PictureKey(overlay));
 
   HandOffPlain();
 }
 
 void Scene083() {
   // A fixed window 140 rows down into the backdrop fills the band; no clear needed.
-  BlitScaled(WorkBuffer, 0, 60, 640, 360, Pictures[69], 0, 140, 640, 360);
-  BlackenBars(WorkBuffer);
-  BlitKeyed(WorkBuffer, 171, 76, 297, 344, Pictures[68], 0, 0, 297, 344, Magenta);
-  BlitKeyed(WorkBuffer, 310, 275, 330, 145, Pictures[67], 0, 0, 330, 145, Magenta);
+  BlitScaled(Show.WorkBuffer, 0, 60, 640, 360, Show.Pictures[69], 0, 140, 640, 360);
+  BlackenBars(Show.WorkBuffer);
+  BlitKeyed(Show.WorkBuffer, 171, 76, 297, 344, Show.Pictures[68], 0, 0, 297, 344, PictureKey(68));
+  BlitKeyed(Show.WorkBuffer, 310, 275, 330, 145, Show.Pictures[67], 0, 0, 330, 145, PictureKey(67));
   WhiteFlash(500);
   HandOffFadeOut(1000);
 }
 
-void Scene084() { TeardownPictures({65, 66, 161, 67, 68, 69, 152, 153, 154}); }
+void Scene084() { TeardownPictures(ActPictures); }

@@ -8,8 +8,10 @@
 
 namespace {
 
+// Decoded by entry 31, released by entry 33.
+constexpr int ActPictures[] = {35, 42, 43, 44, 45, 150, 151};
+
 constexpr double Pi = 3.141592653589793;
-constexpr uint32_t Magenta = 0xFF00FF;
 
 // Horizontal offsets of the six flying sprites, in the order they are drawn; sprite i
 // leaves the screen at 7500 + 1000*i ms.
@@ -22,17 +24,17 @@ constexpr uint32_t ScreenOpenStart = 5000;
 constexpr uint32_t SpritesStart = 7500;
 
 void DrawFrame43() {
-  BlitKeyed(WorkBuffer, 0, 60, 0, 0, Pictures[43], 0, 0, 0, 0, Magenta);
+  BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[43], 0, 0, 0, 0, PictureKey(43));
 }
 
 void DrawFigure42(int32_t x) {
-  BlitKeyed(WorkBuffer, x, 60, 162, 420, Pictures[42], 0, 0, 162, 420, Magenta);
+  BlitKeyed(Show.WorkBuffer, x, 60, 162, 420, Show.Pictures[42], 0, 0, 162, 420, PictureKey(42));
 }
 
 }  // namespace
 
 void Scene031() {
-  SetupPictures({{35, Decoder::Tga}, {42}, {43}, {44}, {45}, {150}, {151}});
+  SetupPictures(ActPictures);
 }
 
 void Scene032() {
@@ -41,10 +43,10 @@ void Scene032() {
   const uint32_t flightSpan = d - SpritesStart;
 
   const int32_t scroll = static_cast<int32_t>((t / 40) % 800);
-  ClearSurface(WorkBuffer);
-  BlitScaled(WorkBuffer, scroll, 60, 0, 0, Pictures[35], 0, 0, 800, 360);
-  BlitScaled(WorkBuffer, scroll - 800, 60, 0, 0, Pictures[35], 0, 0, 800, 360);
-  BlitKeyed(WorkBuffer, 0, 328, 0, 0, Pictures[44], 0, 0, 0, 0, Magenta);
+  ClearSurface(Show.WorkBuffer);
+  BlitScaled(Show.WorkBuffer, scroll, 60, 0, 0, Show.Pictures[35], 0, 0, 800, 360);
+  BlitScaled(Show.WorkBuffer, scroll - 800, 60, 0, 0, Show.Pictures[35], 0, 0, 800, 360);
+  BlitKeyed(Show.WorkBuffer, 0, 328, 0, 0, Show.Pictures[44], 0, 0, 0, 0, PictureKey(44));
 
   // The glow of the opened screen: a saw-tooth from 107 to 146 every 200 ms.
   const int32_t glow = static_cast<int32_t>((t % 200) / 5 + 107);
@@ -54,16 +56,16 @@ void Scene032() {
   } else if (t < LineDropStart) {
     // The frame slides down: its bottom n rows show at the top of the band.
     const int32_t n = static_cast<int32_t>(354 * (t - FrameSlideStart) / 4000 + 1);
-    BlitKeyed(WorkBuffer, 0, 60, 640, n, Pictures[43], 0, 355 - n, 640, n, Magenta);
+    BlitKeyed(Show.WorkBuffer, 0, 60, 640, n, Show.Pictures[43], 0, 355 - n, 640, n, PictureKey(43));
   } else if (t < ScreenOpenStart) {
     DrawFrame43();
     const int32_t bottom = 185 + static_cast<int32_t>(290 * (t - LineDropStart) / 500);
-    FillRect(WorkBuffer, 324, 185, 325, bottom, 0xFFFFFF);
+    FillRect(Show.WorkBuffer, 324, 185, 325, bottom, 0xFFFFFF);
   } else if (t < SpritesStart) {
     DrawFrame43();
     const uint32_t u = t - ScreenOpenStart;
     const int32_t w = static_cast<int32_t>(252 * u / 2500 + 1);
-    TintRect(WorkBuffer, (640 - w) / 2 + 5, 185, w, 295, glow, 0xFFFFFF);
+    TintRect(Show.WorkBuffer, (640 - w) / 2 + 5, 185, w, 295, glow, 0xFFFFFF);
     // A decaying bounce: 2.25 periods of the cosine over the phase while the amplitude
     // runs down to zero, so the figure comes to rest against x = 14.
     const int32_t amplitude = 176 - static_cast<int32_t>(176 * u / 2500);
@@ -72,7 +74,7 @@ void Scene032() {
     DrawFigure42(14 - std::abs(bounce));
   } else {
     DrawFrame43();
-    TintRect(WorkBuffer, 198, 185, 253, 295, glow, 0xFFFFFF);
+    TintRect(Show.WorkBuffer, 198, 185, 253, 295, glow, 0xFFFFFF);
     for (int32_t i = 0; i < 6; ++i) {
       const int32_t started = static_cast<int32_t>(t - SpritesStart) - 1000 * i;
       if (started < 0) continue;
@@ -82,7 +84,7 @@ void Scene032() {
       const int32_t h = static_cast<int32_t>(379 * q / flightSpan + 1);
       const int32_t y = 130 + static_cast<int32_t>(720 * q / flightSpan);
       const int32_t x = (640 - w) / 2 + e;
-      BlitKeyed(WorkBuffer, x, y, w, h, Pictures[45], 0, 0, 443, 380, Magenta);
+      BlitKeyed(Show.WorkBuffer, x, y, w, h, Show.Pictures[45], 0, 0, 443, 380, PictureKey(45));
     }
   }
 
@@ -94,15 +96,15 @@ void Scene032() {
   }
 
   {
-    Surface* overlay = Pictures[t % 60 > 30 ? 150 : 151];
+    Surface* overlay = Show.Pictures[t % 60 > 30 ? 150 : 151];
     const int32_t alpha = 10 + SceneRandom() % 5;
     const int32_t y = 60 + SceneRandom() % 4;
     const int32_t x = SceneRandom() % 4;
-    BlendAlphaKeyed(WorkBuffer, x, y, overlay, alpha, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, overlay, alpha, 0);
   }
 
   const int32_t level = t + 1000 < d ? 255 : static_cast<int32_t>(255 * (d - t) / 1000);
-  BlitFaded(BackBuffer, 0, 0, WorkBuffer, level);
+  BlitFaded(Show.BackBuffer, 0, 0, Show.WorkBuffer, level);
 }
 
-void Scene033() { TeardownPictures({35, 42, 43, 44, 45, 150, 151}); }
+void Scene033() { TeardownPictures(ActPictures); }

@@ -6,6 +6,10 @@
 
 namespace {
 
+// Decoded by entry 19, released by entry 24.
+constexpr int ActPictures[] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+                               30, 31, 32, 33, 34, 152, 153, 154, 130, 131};
+
 // The faint overlay of every scene of the act: k = t mod period picks one of three pictures
 // (k <= lowTop, k <= midTop, above), laid over the band with key 0 at a fresh alpha of 5 to 9.
 // Returns k, which the closing scene also uses to pick its figure's frame.
@@ -14,35 +18,31 @@ uint32_t OverlayCycle(uint32_t period, uint32_t lowTop, uint32_t midTop, int low
   const uint32_t k = SceneT() % period;
   const int picture = k <= lowTop ? low : k <= midTop ? mid : high;
   const int32_t alpha = 5 + SceneRandom() % 5;
-  BlendAlphaKeyed(WorkBuffer, 0, 60, Pictures[picture], alpha, 0);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[picture], alpha, PictureKey(picture));
   return k;
 }
 
-constexpr uint32_t KeyForeground = 0xFF0000;  // picture 28
-constexpr uint32_t KeyObject = 0xFF00F0;      // picture 34
-constexpr uint32_t KeyFragment = 0xFF01F7;    // pictures 23 to 27
 
 }  // namespace
 
 void Scene019() {
-  SetupPictures({{20}, {21}, {22}, {23}, {24}, {25}, {26}, {27}, {28}, {29}, {30}, {31}, {32},
-                 {33}, {34}, {152}, {153}, {154}, {130}, {131}});
+  SetupPictures(ActPictures);
 }
 
 // Picture 31 with its flickering twin, fading in over 2.5 s.
 void Scene020() {
-  ClearSurface(WorkBuffer);
-  BlitScaled(WorkBuffer, 0, 60, 0, 0, Pictures[31], 0, 0, 0, 0);
-  if (FlickerOn()) BlendAlpha(WorkBuffer, 0, 60, Pictures[32], 50);
+  ClearSurface(Show.WorkBuffer);
+  BlitScaled(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[31], 0, 0, 0, 0);
+  if (FlickerOn()) BlendAlpha(Show.WorkBuffer, 0, 60, Show.Pictures[32], 50);
   OverlayCycle(30, 10, 20, 154, 153, 152);
   HandOffFadeIn(2500);
 }
 
 // Picture 29 behind the keyed foreground picture 28.
 void Scene021() {
-  ClearSurface(WorkBuffer);
-  BlitScaled(WorkBuffer, 118, 60, 0, 0, Pictures[29], 0, 0, 0, 0);
-  BlitKeyed(WorkBuffer, 0, 60, 0, 0, Pictures[28], 0, 0, 0, 0, KeyForeground);
+  ClearSurface(Show.WorkBuffer);
+  BlitScaled(Show.WorkBuffer, 118, 60, 0, 0, Show.Pictures[29], 0, 0, 0, 0);
+  BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[28], 0, 0, 0, 0, PictureKey(28));
   OverlayCycle(60, 20, 40, 153, 152, 154);
   HandOffPlain();
 }
@@ -57,12 +57,12 @@ void Scene022() {
   const int32_t dx = px - 320;
   const int32_t py = dx * dx / 2000 + 280;
   if (t < 700) {
-    BlitScaled(WorkBuffer, 118, 60, 0, 0, Pictures[29], 0, 0, 0, 0);
-    BlendAlphaKeyed(WorkBuffer, px, py, Pictures[34], 100, KeyObject);
-    BlitKeyed(WorkBuffer, 0, 60, 0, 0, Pictures[28], 0, 0, 0, 0, KeyForeground);
+    BlitScaled(Show.WorkBuffer, 118, 60, 0, 0, Show.Pictures[29], 0, 0, 0, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, px, py, Show.Pictures[34], 100, PictureKey(34));
+    BlitKeyed(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[28], 0, 0, 0, 0, PictureKey(28));
   } else {
-    BlitScaled(WorkBuffer, 0, 60, 0, 0, Pictures[30], 0, 0, 0, 0);
-    BlitKeyed(WorkBuffer, px, py, 0, 0, Pictures[34], 0, 0, 0, 0, KeyObject);
+    BlitScaled(Show.WorkBuffer, 0, 60, 0, 0, Show.Pictures[30], 0, 0, 0, 0);
+    BlitKeyed(Show.WorkBuffer, px, py, 0, 0, Show.Pictures[34], 0, 0, 0, 0, PictureKey(34));
     const uint32_t u = t - 700;
     const int32_t v = static_cast<int32_t>(u * u / 6250);
     const int32_t su = static_cast<int32_t>(u);
@@ -75,11 +75,11 @@ void Scene022() {
         {26, 279 - su / 8, 293 + v}, {27, 329 + su / 4, 247 + v},
     };
     for (const Fragment& f : fragments) {
-      BlitKeyed(WorkBuffer, f.x, f.y, 0, 0, Pictures[f.picture], 0, 0, 0, 0, KeyFragment);
+      BlitKeyed(Show.WorkBuffer, f.x, f.y, 0, 0, Show.Pictures[f.picture], 0, 0, 0, 0, PictureKey(f.picture));
     }
   }
   // The object and the fragments leave the band; the bars hide them.
-  BlackenBars(WorkBuffer);
+  BlackenBars(Show.WorkBuffer);
   OverlayCycle(60, 20, 40, 154, 153, 152);
   HandOffPlain();
 }
@@ -89,25 +89,24 @@ void Scene022() {
 void Scene023() {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
-  ClearSurface(WorkBuffer);
-  BlitScaled(WorkBuffer, 0, 60, 640, 360, Pictures[33], 0, 0, 640, 360);
-  Surface* inset = t + 750 > d       ? Pictures[22]
-                   : t % 770 > 385 ? Pictures[21]
-                                   : Pictures[20];
-  BlitScaled(WorkBuffer, 252, 203, 71, 37, inset, 0, 0, 71, 37);
+  ClearSurface(Show.WorkBuffer);
+  BlitScaled(Show.WorkBuffer, 0, 60, 640, 360, Show.Pictures[33], 0, 0, 640, 360);
+  Surface* inset = t + 750 > d       ? Show.Pictures[22]
+                   : t % 770 > 385 ? Show.Pictures[21]
+                                   : Show.Pictures[20];
+  BlitScaled(Show.WorkBuffer, 252, 203, 71, 37, inset, 0, 0, 71, 37);
   const int32_t zw = static_cast<int32_t>(381u * t / d);
   const int32_t zh = static_cast<int32_t>(286u * t / d);
   const uint32_t k = OverlayCycle(60, 20, 40, 154, 153, 152);
   int32_t x = 190;
   if (t < d - 750) x = 190 + static_cast<int32_t>((460u * d - 460u * t - 345000u) / (d - 750));
-  Surface* figure = k > 30 ? Pictures[130] : Pictures[131];
+  Surface* figure = k > 30 ? Show.Pictures[130] : Show.Pictures[131];
   const int32_t alpha = 5 + SceneRandom() % 10;
-  BlendAlphaKeyed(WorkBuffer, x, 95, figure, alpha, 0);
-  BlitScaled(BackBuffer, 0, 0, 640, 480, WorkBuffer, zw / 2, zh / 2, 640 - zw, 480 - zh);
-  BlackenBars(BackBuffer);
+  BlendAlphaKeyed(Show.WorkBuffer, x, 95, figure, alpha, 0);
+  BlitScaled(Show.BackBuffer, 0, 0, 640, 480, Show.WorkBuffer, zw / 2, zh / 2, 640 - zw, 480 - zh);
+  BlackenBars(Show.BackBuffer);
 }
 
 void Scene024() {
-  TeardownPictures({20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 130, 131, 152,
-                    153, 154});
+  TeardownPictures(ActPictures);
 }

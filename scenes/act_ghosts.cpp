@@ -7,6 +7,12 @@
 
 namespace {
 
+// Decoded by entry 25, released by entry 27.
+constexpr int Act025Pictures[] = {132, 133, 136, 137, 138, 152, 153, 154, 130, 131, 180};
+
+// Decoded by entry 28, released by entry 30.
+constexpr int Act028Pictures[] = {36, 37, 38, 39, 40, 41, 47, 136, 139, 140, 159, 160};
+
 constexpr double Pi = 3.141592653589793;
 // Both walking figures stand on this olive background colour.
 constexpr uint32_t WalkerKey = 0x6B733C;
@@ -14,7 +20,7 @@ constexpr uint32_t WalkerKey = 0x6B733C;
 }  // namespace
 
 void Scene025() {
-  SetupPictures({{132}, {133}, {136}, {137}, {138}, {152}, {153}, {154}, {130}, {131}, {180}});
+  SetupPictures(Act025Pictures);
 }
 
 // The picture shakes inside a grey frame that sinks slowly for two thirds of the scene and
@@ -30,7 +36,7 @@ void Scene026() {
   } else {
     level = 223 - static_cast<int32_t>(223 * (t - c) / (d - c));
   }
-  FillRect(WorkBuffer, 0, 0, 640, 480, static_cast<uint32_t>(level) * 0x010101u);
+  FillRect(Show.WorkBuffer, 0, 0, 640, 480, static_cast<uint32_t>(level) * 0x010101u);
 
   // t is taken in whole milliseconds here on purpose: the cosine only ever lands on
   // 1, 0, -1, 0, so the source window jumps between three sizes every millisecond.
@@ -39,51 +45,52 @@ void Scene026() {
   const int32_t sh = 360 * sw / 640;
   const int32_t sx = (640 - sw) / 2;
   const int32_t sy = (360 - sh) / 2;
-  BlitScaled(WorkBuffer, 0, 60, 640, 360, Pictures[180], sx, sy, sw, sh);
+  BlitScaled(Show.WorkBuffer, 0, 60, 640, 360, Show.Pictures[180], sx, sy, sw, sh);
 
   // One draw picks the frame of every two-frame ghost and the overlay; the positions
   // below are drawn fresh, x before y, in the order the layers are laid down.
   const int32_t m = SceneRandom() % 60;
   const bool firstFrame = m > 30;
 
-  BlendAlphaKeyed(WorkBuffer, 0, 85, Pictures[firstFrame ? 132 : 133], 80, 0);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, 85, Show.Pictures[firstFrame ? 132 : 133], 80,
+                  PictureKey(firstFrame ? 132 : 133));
   {
     const int32_t x = SceneRandom() % 329;
     const int32_t y = 60 + SceneRandom() % 13;
-    BlendAlphaKeyed(WorkBuffer, x, y, Pictures[136], 40, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[136], 40, PictureKey(136));
   }
   {
     const int32_t x = SceneRandom() % 343;
     const int32_t y = 55 + SceneRandom() % 10;
-    BlendAlphaScaledKeyed(WorkBuffer, x, y, 297, 360, Pictures[firstFrame ? 130 : 131], 0, 0,
-                          203, 246, 40, 0);
+    BlendAlphaScaledKeyed(Show.WorkBuffer, x, y, 297, 360, Show.Pictures[firstFrame ? 130 : 131], 0, 0,
+                          203, 246, 40, PictureKey(firstFrame ? 130 : 131));
   }
   {
     const int32_t x = SceneRandom() % 424;
     const int32_t y = 60 + SceneRandom() % 90;
-    BlendAlphaKeyed(WorkBuffer, x, y, Pictures[firstFrame ? 137 : 138], 60, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[firstFrame ? 137 : 138], 60,
+                    PictureKey(firstFrame ? 137 : 138));
   }
   {
     const int32_t x = SceneRandom() % 352;
     const int32_t y = 55 + SceneRandom() % 10;
-    BlendAlphaScaledKeyed(WorkBuffer, x, y, 288, 360, Pictures[firstFrame ? 137 : 138], 0, 0,
-                          216, 270, 30, 0);
+    BlendAlphaScaledKeyed(Show.WorkBuffer, x, y, 288, 360, Show.Pictures[firstFrame ? 137 : 138], 0, 0,
+                          216, 270, 30, PictureKey(firstFrame ? 137 : 138));
   }
 
   const int overlay = m > 40 ? 152 : (m > 20 ? 153 : 154);
-  BlendAlphaKeyed(WorkBuffer, 0, 60, Pictures[overlay], 80, 0);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[overlay], 80, PictureKey(overlay));
 
   // The grey frame and the picture darken together.
-  BlitFaded(BackBuffer, 0, 0, WorkBuffer, level);
+  BlitFaded(Show.BackBuffer, 0, 0, Show.WorkBuffer, level);
 }
 
 void Scene027() {
-  TeardownPictures({132, 133, 136, 137, 138, 130, 131, 152, 153, 154, 180});
+  TeardownPictures(Act025Pictures);
 }
 
 void Scene028() {
-  SetupPictures(
-      {{36}, {37}, {38}, {39}, {40}, {41}, {47}, {136}, {139}, {140}, {159}, {160}});
+  SetupPictures(Act028Pictures);
 }
 
 // A panel rises over the band while two figures walk right, one sign blinks and another
@@ -92,8 +99,8 @@ void Scene029() {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
 
-  ClearSurface(WorkBuffer);
-  BlitScaled(WorkBuffer, 0, 60, 640, 360, Pictures[36], 0, 0, 640, 360);
+  ClearSurface(Show.WorkBuffer);
+  BlitScaled(Show.WorkBuffer, 0, 60, 640, 360, Show.Pictures[36], 0, 0, 640, 360);
 
   const int32_t panelY = 480 - static_cast<int32_t>(385 * t / d);
 
@@ -102,18 +109,18 @@ void Scene029() {
   int32_t walkX = 50;
   if (t > 700) {
     walkX = 50 + static_cast<int32_t>((200 * t - 80000) / d);
-    Surface* second = Pictures[(t / 200) % 2 == 1 ? 38 : 39];
-    BlitKeyed(WorkBuffer, walkX - 28, 109, 0, 0, second, 0, 0, 0, 0, WalkerKey);
+    Surface* second = Show.Pictures[(t / 200) % 2 == 1 ? 38 : 39];
+    BlitKeyed(Show.WorkBuffer, walkX - 28, 109, 0, 0, second, 0, 0, 0, 0, WalkerKey);
   }
-  BlitKeyed(WorkBuffer, walkX, 120 + static_cast<int32_t>(t & 1), 0, 0, Pictures[41], 0, 0, 0, 0,
-            WalkerKey);
+  BlitKeyed(Show.WorkBuffer, walkX, 120 + static_cast<int32_t>(t & 1), 0, 0, Show.Pictures[41], 0, 0, 0, 0,
+            PictureKey(41));
 
   if ((t / 70) % 2 == 1) {
-    BlitScaled(WorkBuffer, 480, 140, 0, 0, Pictures[37], 0, 0, 0, 0);
+    BlitScaled(Show.WorkBuffer, 480, 140, 0, 0, Show.Pictures[37], 0, 0, 0, 0);
   }
 
   if ((panelY > 360 && panelY < 380) || (panelY > 310 && panelY < 350)) {
-    BlitKeyed(WorkBuffer, 448, 311, 0, 0, Pictures[40], 0, 0, 0, 0, 0xFF0000);
+    BlitKeyed(Show.WorkBuffer, 448, 311, 0, 0, Show.Pictures[40], 0, 0, 0, 0, PictureKey(40));
   }
 
   // Hovering figures: random values in the order alpha, y, x.
@@ -122,28 +129,30 @@ void Scene029() {
     const int32_t alpha = 5 + SceneRandom() % 10;
     const int32_t y = 112 - SceneRandom() % 2;
     const int32_t x = 375 - SceneRandom() % 2;
-    BlendAlphaKeyed(WorkBuffer, x, y, Pictures[k > 30 ? 159 : 160], alpha, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[k > 30 ? 159 : 160], alpha,
+                    PictureKey(k > 30 ? 159 : 160));
   }
   {
     const int32_t alpha = 3 + SceneRandom() % 7;
     const int32_t y = 60 + SceneRandom() % 4;
     const int32_t x = 378 - SceneRandom() % 4;
-    BlendAlphaKeyed(WorkBuffer, x, y, Pictures[k > 30 ? 139 : 140], alpha, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[k > 30 ? 139 : 140], alpha,
+                    PictureKey(k > 30 ? 139 : 140));
   }
   {
     const int32_t alpha = 3 + SceneRandom() % 7;
     const int32_t y = 73 + SceneRandom() % 2;
     const int32_t x = SceneRandom() % 2;
-    BlendAlphaKeyed(WorkBuffer, x, y, Pictures[136], alpha, 0);
+    BlendAlphaKeyed(Show.WorkBuffer, x, y, Show.Pictures[136], alpha, PictureKey(136));
   }
 
-  BlendAlphaKeyed(WorkBuffer, 0, panelY, Pictures[47], 170, 0xFFFFFF);
+  BlendAlphaKeyed(Show.WorkBuffer, 0, panelY, Show.Pictures[47], 170, PictureKey(47));
 
   // Always the faded copy, even once the fade-in is over (level 255 is not a plain copy).
   const int32_t level = t < 500 ? static_cast<int32_t>(255 * t / 500) : 255;
-  BlitFaded(BackBuffer, 0, 0, WorkBuffer, level);
+  BlitFaded(Show.BackBuffer, 0, 0, Show.WorkBuffer, level);
 }
 
 void Scene030() {
-  TeardownPictures({36, 37, 38, 39, 40, 41, 47, 136, 139, 140, 159, 160});
+  TeardownPictures(Act028Pictures);
 }

@@ -4,8 +4,12 @@
 
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
+#include "show/music_hookup.h"
 
 namespace {
+
+// The act's pictures, decoded by entry 2 and released by entry 10.
+constexpr int ActPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 constexpr double Pi = 3.141592653589793;
 
@@ -14,24 +18,30 @@ int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 
 }  // namespace
 
+// The first act's pictures, then the music starts.
+void Scene002() {
+  SetupPictures(ActPictures);
+  MusicStart();
+}
+
 // One second of black before anything is decoded.
-void Scene001() { ClearSurface(BackBuffer); }
+void Scene001() { ClearSurface(Show.BackBuffer); }
 
 // Picture 1 grows out of the centre of the screen while fading in; its twin, picture 0,
 // flickers over it at a weaker alpha. Both stop exactly at the 640x360 band.
 void Scene003() {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
-  ClearSurface(WorkBuffer);
+  ClearSurface(Show.WorkBuffer);
   const double u = static_cast<double>(t) / static_cast<double>(d);
   const int32_t w = Trunc(640.0 * u * (0.7 + 0.3 * (1.0 - std::sin(3.0 * Pi * t / d))));
   const int32_t h = Trunc(360.0 * u * (0.7 + 0.3 * std::cos(2.0 * Pi * t / d)));
   const int32_t x = (640 - w) / 2;
   const int32_t y = (480 - h) / 2;
-  BlendAlphaScaled(WorkBuffer, x, y, w, h, Pictures[1], 0, 0, 640, 360,
+  BlendAlphaScaled(Show.WorkBuffer, x, y, w, h, Show.Pictures[1], 0, 0, 640, 360,
                    static_cast<int32_t>(255u * t / d));
   if (FlickerOn()) {
-    BlendAlphaScaled(WorkBuffer, x, y, w, h, Pictures[0], 0, 0, 640, 360,
+    BlendAlphaScaled(Show.WorkBuffer, x, y, w, h, Show.Pictures[0], 0, 0, 640, 360,
                      static_cast<int32_t>(80u * t / d));
   }
   HandOffPlain();
@@ -55,10 +65,10 @@ struct Panorama {
 void DrawPanorama(const Panorama& p) {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
-  ClearSurface(WorkBuffer);
+  ClearSurface(Show.WorkBuffer);
   const int32_t x = -static_cast<int32_t>(p.scroll * t / d);
-  BlitScaled(WorkBuffer, x, 60, 0, 0, Pictures[p.panorama], 0, 0, 0, 0);
-  if (FlickerOn()) BlendAlpha(WorkBuffer, x, 60, Pictures[p.overlay], 80);
+  BlitScaled(Show.WorkBuffer, x, 60, 0, 0, Show.Pictures[p.panorama], 0, 0, 0, 0);
+  if (FlickerOn()) BlendAlpha(Show.WorkBuffer, x, 60, Show.Pictures[p.overlay], 80);
 
   const uint32_t lo = d / 2 - 1500;
   const uint32_t hi = d / 2 + 1500;
@@ -67,12 +77,12 @@ void DrawPanorama(const Panorama& p) {
     const int32_t w = 640 - static_cast<int32_t>(p.shrink * since / 3000);
     const int32_t h = p.rows * w / 640;
     const int32_t a = 255 - static_cast<int32_t>(255u * since / 3000);
-    BlendAlphaScaledKeyed(WorkBuffer, (640 - w) / 2, (480 - h) / 2, w, h, Pictures[p.zoom], 0, 0,
-                          0, 0, a, 0);
+    BlendAlphaScaledKeyed(Show.WorkBuffer, (640 - w) / 2, (480 - h) / 2, w, h, Show.Pictures[p.zoom], 0, 0,
+                          0, 0, a, PictureKey(p.zoom));
     int32_t f = 255 - static_cast<int32_t>(255u * since / 1000);
     if (f < 0) f = 0;
     // Still called once the flash has cleared: an amount of 0 dims the band by 1/256.
-    TintRect(WorkBuffer, 0, 60, 640, 360, f, 0xFFFFFF);
+    TintRect(Show.WorkBuffer, 0, 60, 640, 360, f, 0xFFFFFF);
   }
 }
 
@@ -94,9 +104,9 @@ namespace {
 // alternates between pictures 9 and 10 about every 100 ms with a random phase.
 void DrawSmallOverlays(Surface* dst) {
   const uint32_t t = SceneT();
-  BlitKeyed(dst, 200, 400, 0, 0, Pictures[8], 0, 0, 0, 0, 0);
+  BlitKeyed(dst, 200, 400, 0, 0, Show.Pictures[8], 0, 0, 0, 0, PictureKey(8));
   const uint32_t r = static_cast<uint32_t>(SceneRandom() % 100);
-  Surface* second = (r + t) % 200 > 100 ? Pictures[10] : Pictures[9];
+  Surface* second = (r + t) % 200 > 100 ? Show.Pictures[10] : Show.Pictures[9];
   BlitKeyed(dst, 488, 400, 0, 0, second, 0, 0, 0, 0, 0);
 }
 
@@ -107,12 +117,12 @@ void DrawSmallOverlays(Surface* dst) {
 void Scene006() {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
-  ClearSurface(BackBuffer);
-  BlitScaled(BackBuffer, 0, 58 + static_cast<int32_t>(t & 3), 0, 0, Pictures[4], 0, 0, 0, 0);
-  DrawSmallOverlays(BackBuffer);
+  ClearSurface(Show.BackBuffer);
+  BlitScaled(Show.BackBuffer, 0, 58 + static_cast<int32_t>(t & 3), 0, 0, Show.Pictures[4], 0, 0, 0, 0);
+  DrawSmallOverlays(Show.BackBuffer);
   const int32_t slide = static_cast<int32_t>(640u * t / d);
-  BlitScaled(BackBuffer, -181 - slide, 60, 0, 0, Pictures[3], 0, 0, 0, 0);
-  FillRect(BackBuffer, 0, 420, 640 - slide, 440, 0);
+  BlitScaled(Show.BackBuffer, -181 - slide, 60, 0, 0, Show.Pictures[3], 0, 0, 0, 0);
+  FillRect(Show.BackBuffer, 0, 420, 640 - slide, 440, 0);
 }
 
 // A swinging pan over the wide pictures 4 and 5, the window narrowing toward the right end,
@@ -127,11 +137,11 @@ void Scene007() {
   const int32_t sh = 360 * sw / 640;
   const int32_t sx = 640 - sw - p;
   const int32_t sy = (360 - sh) / 2;
-  ClearSurface(WorkBuffer);
+  ClearSurface(Show.WorkBuffer);
   const int32_t a = 128 - Trunc(-127.0 * std::cos(13.0 * Pi * t / d));
-  BlitScaled(WorkBuffer, 0, 60 + j, 640, 360, Pictures[4], sx, sy, sw, sh);
-  BlendAlphaScaled(WorkBuffer, 0, 60 + j, 640, 360, Pictures[5], sx, sy, sw, sh, a);
-  DrawSmallOverlays(WorkBuffer);
+  BlitScaled(Show.WorkBuffer, 0, 60 + j, 640, 360, Show.Pictures[4], sx, sy, sw, sh);
+  BlendAlphaScaled(Show.WorkBuffer, 0, 60 + j, 640, 360, Show.Pictures[5], sx, sy, sw, sh, a);
+  DrawSmallOverlays(Show.WorkBuffer);
   HandOffPlain();
 }
 
@@ -139,19 +149,19 @@ void Scene007() {
 void Scene008() {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
-  ClearSurface(WorkBuffer);
+  ClearSurface(Show.WorkBuffer);
   const int32_t w = 171 + static_cast<int32_t>(1539u * (d - t) / d);
   const int32_t h = 276 * w / 171;
   // Signed halves: the picture stays centred while it is larger than the screen.
-  BlitScaled(WorkBuffer, (640 - w) / 2, (480 - h) / 2, w, h, Pictures[11], 0, 0, 171, 276);
-  TintRect(WorkBuffer, 0, 0, 640, 480, 255 - static_cast<int32_t>(255u * t / d), 0xFFFFFF);
+  BlitScaled(Show.WorkBuffer, (640 - w) / 2, (480 - h) / 2, w, h, Show.Pictures[11], 0, 0, 171, 276);
+  TintRect(Show.WorkBuffer, 0, 0, 640, 480, 255 - static_cast<int32_t>(255u * t / d), 0xFFFFFF);
   HandOffPlain();
 }
 
 // Picture 11 held where entry 8 ends.
 void Scene009() {
-  ClearSurface(BackBuffer);
-  BlitScaled(BackBuffer, 234, 102, 171, 276, Pictures[11], 0, 0, 171, 276);
+  ClearSurface(Show.BackBuffer);
+  BlitScaled(Show.BackBuffer, 234, 102, 171, 276, Show.Pictures[11], 0, 0, 171, 276);
 }
 
-void Scene010() { TeardownPictures({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}); }
+void Scene010() { TeardownPictures(ActPictures); }

@@ -6,13 +6,15 @@
 
 namespace {
 
-constexpr uint32_t Magenta = 0xFF00FF;
+// Decoded by entry 75, released by entry 77.
+constexpr int ActPictures[] = {120, 104, 116, 155, 156, 157, 158};
+
 constexpr double Pi = 3.141592653589793;
 
 }  // namespace
 
 void Scene075() {
-  SetupPictures({{120}, {104, Decoder::Tga}, {116}, {155}, {156}, {157}, {158}});
+  SetupPictures(ActPictures);
 }
 
 // A tiny backdrop breathes five and a half times behind a left figure that fades in, holds
@@ -27,46 +29,47 @@ void Scene076() {
   const int32_t c = static_cast<int32_t>(-80.0 * std::cos(Pi * t * 11 / d));
   const int32_t w = 720 - c;
   const int32_t h = w * 360 / 640;
-  BlitScaled(WorkBuffer, (640 - w) / 2, (480 - h) / 2, w, h, Pictures[104], 0, 0, 80, 45);
-  BlackenBars(WorkBuffer);
+  BlitScaled(Show.WorkBuffer, (640 - w) / 2, (480 - h) / 2, w, h, Show.Pictures[104], 0, 0, 80, 45);
+  BlackenBars(Show.WorkBuffer);
 
   const uint32_t s1 = d / 8;
   const uint32_t s3 = 3u * d / 9;
   const uint32_t s5 = 5u * d / 9;
   const uint32_t s7 = 7u * d / 9;
   const uint32_t s8 = 8u * d / 9;
-  Surface* left = Pictures[q > 120 ? 155 : 156];
-  Surface* right = Pictures[q > 120 ? 157 : 158];
+  Surface* left = Show.Pictures[q > 120 ? 155 : 156];
+  Surface* right = Show.Pictures[q > 120 ? 157 : 158];
 
   if (t < s1) {
-    BlendAlphaKeyed(WorkBuffer, 0, 60, Pictures[120], static_cast<int32_t>(255u * t / s1), Magenta);
-    BlendAlphaKeyed(WorkBuffer, 398, 60, left, static_cast<int32_t>(35u * t / s1), 0);
+    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[120], static_cast<int32_t>(255u * t / s1),
+                    PictureKey(120));
+    BlendAlphaKeyed(Show.WorkBuffer, 398, 60, left, static_cast<int32_t>(35u * t / s1), 0);
   } else if (t < s3) {
-    BlitKeyed(WorkBuffer, 0, 60, 391, 360, Pictures[120], 0, 0, 391, 360, Magenta);
-    BlendAlphaKeyed(WorkBuffer, 398, 60, left, 35 + SceneRandom() % 15, 0);
+    BlitKeyed(Show.WorkBuffer, 0, 60, 391, 360, Show.Pictures[120], 0, 0, 391, 360, PictureKey(120));
+    BlendAlphaKeyed(Show.WorkBuffer, 398, 60, left, 35 + SceneRandom() % 15, 0);
   } else if (t < s5) {
     const uint32_t span = s5 - s3;
     const int32_t u = static_cast<int32_t>((255u * t - 255u * s3) / span);
-    BlendAlphaKeyed(WorkBuffer, 0, 60, Pictures[120], 255 - u, Magenta);
-    BlendAlphaKeyed(WorkBuffer, 395, 60, Pictures[116], u, Magenta);
-    BlendAlphaKeyed(WorkBuffer, 398, 60, left,
+    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[120], 255 - u, PictureKey(120));
+    BlendAlphaKeyed(Show.WorkBuffer, 395, 60, Show.Pictures[116], u, PictureKey(116));
+    BlendAlphaKeyed(Show.WorkBuffer, 398, 60, left,
                     35 - static_cast<int32_t>((35u * t - 35u * s3) / span), 0);
     // The right figure's overlay during the crossfade is always the same picture.
-    BlendAlphaKeyed(WorkBuffer, 0, 60, Pictures[157],
-                    static_cast<int32_t>((25u * t - 25u * s3) / span), 0);
+    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, Show.Pictures[157],
+                    static_cast<int32_t>((25u * t - 25u * s3) / span), PictureKey(157));
   } else if (t < s7) {
-    BlitKeyed(WorkBuffer, 395, 60, 235, 360, Pictures[116], 0, 0, 235, 360, Magenta);
-    BlendAlphaKeyed(WorkBuffer, 0, 60, right, 20 + SceneRandom() % 15, 0);
+    BlitKeyed(Show.WorkBuffer, 395, 60, 235, 360, Show.Pictures[116], 0, 0, 235, 360, PictureKey(116));
+    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, right, 20 + SceneRandom() % 15, 0);
   } else if (t < s8) {
     const uint32_t span = s8 - s7;
     const int32_t v = static_cast<int32_t>((255u * t - 255u * s7) / span);
-    BlendAlphaKeyed(WorkBuffer, 395, 60, Pictures[116], 255 - v, Magenta);
-    BlendAlphaKeyed(WorkBuffer, 0, 60, right,
+    BlendAlphaKeyed(Show.WorkBuffer, 395, 60, Show.Pictures[116], 255 - v, PictureKey(116));
+    BlendAlphaKeyed(Show.WorkBuffer, 0, 60, right,
                     25 - static_cast<int32_t>((25u * t - 25u * s7) / span), 0);
   }
   HandOffFadeOut(1500);
 }
 
 void Scene077() {
-  TeardownPictures({120, 104, 116, 155, 156, 157, 158});
+  TeardownPictures(ActPictures);
 }

@@ -10,46 +10,48 @@
 
 namespace {
 
-constexpr uint32_t Magenta = 0xFF00FF;
+// Decoded by entry 85, released by entry 90.
+constexpr int ActPictures[] = {83, 84, 85, 86, 87, 88, 134, 135};
+
 
 // Duration of the entry `back` places before the current one.
 uint32_t EarlierDuration(uint32_t back) {
-  return static_cast<uint32_t>(Timeline[TimelineIndex - back].DurationMs);
+  return static_cast<uint32_t>(Show.Timeline[Show.TimelineIndex - back].DurationMs);
 }
 
 // Behind the panel: the strip (two copies side by side), the fixed element, the black
 // lower half, and the fixed frame.
 void DrawShotBack(int32_t x) {
-  BlitKeyed(WorkBuffer, x, 60, 500, 360, Pictures[83], 0, 0, 500, 360, Magenta);
-  BlitKeyed(WorkBuffer, x + 500, 60, 500, 360, Pictures[83], 0, 0, 500, 360, Magenta);
-  BlitKeyed(WorkBuffer, 120, 90, 400, 120, Pictures[88], 0, 0, 400, 120, Magenta);
-  FillRect(WorkBuffer, 0, 210, 640, 420, 0);
-  BlitKeyed(WorkBuffer, -30, 60, 0, 0, Pictures[86], 0, 0, 700, 360, Magenta);
+  BlitKeyed(Show.WorkBuffer, x, 60, 500, 360, Show.Pictures[83], 0, 0, 500, 360, PictureKey(83));
+  BlitKeyed(Show.WorkBuffer, x + 500, 60, 500, 360, Show.Pictures[83], 0, 0, 500, 360, PictureKey(83));
+  BlitKeyed(Show.WorkBuffer, 120, 90, 400, 120, Show.Pictures[88], 0, 0, 400, 120, PictureKey(88));
+  FillRect(Show.WorkBuffer, 0, 210, 640, 420, 0);
+  BlitKeyed(Show.WorkBuffer, -30, 60, 0, 0, Show.Pictures[86], 0, 0, 700, 360, PictureKey(86));
 }
 
 // In front of the panel: the drifting figure and the flickering overlay on the right.
 void DrawShotFront(int32_t xf, int overlay, int32_t alpha) {
-  BlitKeyed(WorkBuffer, xf, 165, 156, 259, Pictures[84], 0, 0, 156, 259, Magenta);
-  BlendAlphaKeyed(WorkBuffer, 391, 60, Pictures[overlay], alpha, 0);
+  BlitKeyed(Show.WorkBuffer, xf, 165, 156, 259, Show.Pictures[84], 0, 0, 156, 259, PictureKey(84));
+  BlendAlphaKeyed(Show.WorkBuffer, 391, 60, Show.Pictures[overlay], alpha, PictureKey(overlay));
 }
 
 }  // namespace
 
 void Scene085() {
-  SetupPictures({{83, Decoder::Tga}, {84}, {85}, {86}, {87}, {88}, {134}, {135}});
+  SetupPictures(ActPictures);
 }
 
 void Scene086() {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
 
-  ClearSurface(WorkBuffer);
+  ClearSurface(Show.WorkBuffer);
   const int32_t x = 50 - static_cast<int32_t>(50u * t / d);
   const int32_t xf = 69 + static_cast<int32_t>(t & 1);
   DrawShotBack(x);
   const int overlay = t % 120 > 60 ? 134 : 135;
   DrawShotFront(xf, overlay, 5 + SceneRandom() % 10);
-  BlitFaded(BackBuffer, 0, 0, WorkBuffer, static_cast<int32_t>(255u * t / d));
+  BlitFaded(Show.BackBuffer, 0, 0, Show.WorkBuffer, static_cast<int32_t>(255u * t / d));
 }
 
 void Scene087() {
@@ -66,10 +68,10 @@ void Scene087() {
   const int32_t py = 440 - static_cast<int32_t>(std::sqrt(static_cast<double>(v)));
 
   DrawShotBack(x);
-  BlitKeyed(WorkBuffer, 0, py, 640, 119, Pictures[87], 0, 0, 640, 119, Magenta);
+  BlitKeyed(Show.WorkBuffer, 0, py, 640, 119, Show.Pictures[87], 0, 0, 640, 119, PictureKey(87));
   // Refused (fills nothing) while the panel's bottom is still at or below the band's.
-  FillRect(WorkBuffer, 0, py + 119, 640, 420, 0);
-  BlackenBars(WorkBuffer);
+  FillRect(Show.WorkBuffer, 0, py + 119, 640, 420, 0);
+  BlackenBars(Show.WorkBuffer);
   const int overlay = t % 240 > 120 ? 134 : 135;
   DrawShotFront(xf, overlay, 5 + SceneRandom() % 10);
   HandOffPlain();
@@ -86,19 +88,19 @@ void Scene088() {
   const int32_t xf = static_cast<int32_t>(t & 1) - static_cast<int32_t>(10u * t / d) + 24;
 
   DrawShotBack(x);
-  BlitKeyed(WorkBuffer, 0, 140, 640, 119, Pictures[87], 0, 0, 640, 119, Magenta);
-  FillRect(WorkBuffer, 0, 259, 640, 420, 0);
-  BlackenBars(WorkBuffer);
+  BlitKeyed(Show.WorkBuffer, 0, 140, 640, 119, Show.Pictures[87], 0, 0, 640, 119, PictureKey(87));
+  FillRect(Show.WorkBuffer, 0, 259, 640, 420, 0);
+  BlackenBars(Show.WorkBuffer);
   const int overlay = t % 240 > 120 ? 134 : 135;
   DrawShotFront(xf, overlay, 10 + SceneRandom() % 10);
-  BlitFaded(BackBuffer, 0, 0, WorkBuffer, static_cast<int32_t>(255 - 255u * t / d));
+  BlitFaded(Show.BackBuffer, 0, 0, Show.WorkBuffer, static_cast<int32_t>(255 - 255u * t / d));
 }
 
 void Scene089() {
-  ClearSurface(BackBuffer);
+  ClearSurface(Show.BackBuffer);
   const int32_t jy = SceneRandom() % 4;
   const int32_t jx = SceneRandom() % 4;
-  BlitScaled(BackBuffer, jx, 60 + jy, 640, 360, Pictures[85], 0, 0, 640, 360);
+  BlitScaled(Show.BackBuffer, jx, 60 + jy, 640, 360, Show.Pictures[85], 0, 0, 640, 360);
 }
 
-void Scene090() { TeardownPictures({83, 85, 87, 84, 86, 88, 134, 135}); }
+void Scene090() { TeardownPictures(ActPictures); }

@@ -4,19 +4,22 @@
 
 namespace {
 
-constexpr uint32_t Magenta = 0xFF00FF;
+// Decoded by entry 70, released by entry 74.
+constexpr int ActPictures[] = {59, 60, 61, 62, 63, 64, 122, 123, 124, 125, 126};
+
 
 // What the three scenes share: the scrolling pattern (it covers the whole buffer, so no
 // clear), the keyed foreground in the band, and the bars over whatever strayed into them.
 void TiledBackground(int32_t ox, int32_t oy, int pattern, int foreground, int32_t fy, int32_t fw,
                      int32_t fh) {
-  TileSurface(WorkBuffer, ox, oy, Pictures[pattern]);
-  BlitKeyed(WorkBuffer, 0, fy, fw, fh, Pictures[foreground], 0, 0, fw, fh, Magenta);
-  BlackenBars(WorkBuffer);
+  TileSurface(Show.WorkBuffer, ox, oy, Show.Pictures[pattern]);
+  BlitKeyed(Show.WorkBuffer, 0, fy, fw, fh, Show.Pictures[foreground], 0, 0, fw, fh,
+            PictureKey(foreground));
+  BlackenBars(Show.WorkBuffer);
 }
 
-void Caption(int32_t x, int32_t y, int32_t w, int32_t h, int picture, uint32_t key) {
-  BlitKeyed(WorkBuffer, x, y, w, h, Pictures[picture], 0, 0, w, h, key);
+void Caption(int32_t x, int32_t y, int32_t w, int32_t h, int picture) {
+  BlitKeyed(Show.WorkBuffer, x, y, w, h, Show.Pictures[picture], 0, 0, w, h, PictureKey(picture));
 }
 
 // A caption that blinks, 400 ms on out of every 600, once a quarter of the scene has passed.
@@ -30,7 +33,7 @@ void Finish() {
 }  // namespace
 
 void Scene070() {
-  SetupPictures({{59}, {60}, {61}, {62}, {63}, {64}, {122}, {123}, {124}, {125}, {126}});
+  SetupPictures(ActPictures);
 }
 
 // Pattern moving right; three captions appear one after another.
@@ -38,9 +41,9 @@ void Scene071() {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
   TiledBackground(static_cast<int32_t>(t / 2), 60, 64, 59, 105, 640, 315);
-  if (t > d / 5) Caption(10, 120, 365, 46, 122, 0);
-  if (t > 2u * d / 5) Caption(250, 280, 79, 42, 123, 0);
-  if (t > 3u * d / 5) Caption(345, 330, 263, 41, 124, 0);
+  if (t > d / 5) Caption(10, 120, 365, 46, 122);
+  if (t > 2u * d / 5) Caption(250, 280, 79, 42, 123);
+  if (t > 3u * d / 5) Caption(345, 330, 263, 41, 124);
   Finish();
 }
 
@@ -49,7 +52,7 @@ void Scene072() {
   const uint32_t t = SceneT();
   const uint32_t d = SceneD();
   TiledBackground(0, -static_cast<int32_t>(2u * t / 5), 63, 60, 60, 525, 360);
-  if (BlinkingCaptionShown(t, d)) Caption(465, 10, 170, 142, 125, 0);
+  if (BlinkingCaptionShown(t, d)) Caption(465, 10, 170, 142, 125);
   Finish();
 }
 
@@ -59,10 +62,10 @@ void Scene073() {
   const uint32_t d = SceneD();
   const int32_t offset = -static_cast<int32_t>(t / 2);
   TiledBackground(offset, offset, 62, 61, 60, 555, 360);
-  if (BlinkingCaptionShown(t, d)) Caption(7, 270, 184, 131, 126, 0xFF8A00);
+  if (BlinkingCaptionShown(t, d)) Caption(7, 270, 184, 131, 126);
   Finish();
 }
 
 void Scene074() {
-  TeardownPictures({59, 60, 61, 62, 63, 64, 122, 123, 124, 125, 126});
+  TeardownPictures(ActPictures);
 }

@@ -1,61 +1,78 @@
-// scene.cpp — the pieces every scene shares: picture handles, the random source, set-up and
-// tear-down steps, hand-offs, flashes and flicker.
+// scene.cpp — the pieces every scene shares: the random source, set-up and tear-down steps,
+// hand-offs, flashes and flicker.
 #include "scenes/scene.h"
 
-Surface* Pictures[PictureCount] = {};
-uint32_t SceneRandomState = 1;
+#include "assets/decoders.h"
 
 int32_t SceneRandom() {
-  SceneRandomState = SceneRandomState * 214013u + 2531011u;
-  return int32_t((SceneRandomState >> 16) & 0x7FFF);
+  Show.SceneRandomState = Show.SceneRandomState * 214013u + 2531011u;
+  return int32_t((Show.SceneRandomState >> 16) & 0x7FFF);
 }
 
-void SetupPictures(std::initializer_list<PictureLoad> pictures) {
-  for (const PictureLoad& p : pictures) {
-    Surface* s = nullptr;
-    switch (p.decoder) {
-      case Decoder::Pcx: s = LoadPcxPicture(DirectDrawDevice, AssetArchive, uint32_t(p.entry)); break;
-      case Decoder::Tga: s = LoadTgaPicture(DirectDrawDevice, AssetArchive, uint32_t(p.entry)); break;
-      case Decoder::TgaAlpha: s = LoadTgaAlphaPicture(DirectDrawDevice, AssetArchive, uint32_t(p.entry)); break;
-    }
-    Pictures[p.entry] = s;
-    // A failed decode has reported itself and shut the display down: one box is enough.
-    if (!s) break;
+namespace {
+// What every failed set-up step says: the show's own words for a picture it has no room for.
+constexpr const char* NoRoomForPicture = "Memory sucked out by evil grobbles !";
+
+// The memory the loaded pictures hold.
+uint64_t PictureBytesHeld() {
+  uint64_t bytes = 0;
+  for (const Surface* p : Show.Pictures)
+    if (p) bytes += uint64_t(p->width) * p->height * 4;
+  return bytes;
+}
+
+// Decodes picture n as the table says; on failure the box and the shutdown, and null.
+Surface* LoadPicture(int n) {
+  const PicFormat format = kCatalogue[n].format;
+  uint32_t width = 0, height = 0;
+  PictureHeaderSize(format, Show.AssetArchive, uint32_t(n), &width, &height);
+  if (PictureBytesHeld() + uint64_t(width) * height * 4 > PictureMemoryCap) {
+    ShowSetupError(NoRoomForPicture);
+    return nullptr;
   }
-  SceneDurationMs = 0;
+  const char* reason = nullptr;
+  Surface* s = DecodePicture(format, Show.DirectDrawDevice, Show.AssetArchive, uint32_t(n), &reason);
+  if (!s) ShowSetupError(NoRoomForPicture);
+  return s;
+}
+}  // namespace
+
+void SetupPictures(std::span<const int> pictures) {
+  for (int n : pictures) {
+    Show.Pictures[n] = LoadPicture(n);
+    // One box is enough: the display is gone.
+    if (!Show.Pictures[n]) break;
+  }
+  Show.SceneDurationMs = 0;
 }
 
-void TeardownPictures(std::initializer_list<int> entries) {
-  for (int n : entries) {
-    if (Pictures[n]) {
-      DisplayReleaseSurface(Pictures[n]);
-      Pictures[n] = nullptr;
+void TeardownPictures(std::span<const int> pictures) {
+  for (int n : pictures) {
+    if (Show.Pictures[n]) {
+      DisplayReleaseSurface(Show.Pictures[n]);
+      Show.Pictures[n] = nullptr;
     }
   }
-  SceneDurationMs = 0;
+  Show.SceneDurationMs = 0;
 }
 
-void ForgetPictures() {
-  for (Surface*& p : Pictures) p = nullptr;
-}
-
-void HandOffPlain() { BlitScaled(BackBuffer, 0, 0, 640, 480, WorkBuffer, 0, 0, 640, 480); }
+void HandOffPlain() { BlitScaled(Show.BackBuffer, 0, 0, 640, 480, Show.WorkBuffer, 0, 0, 640, 480); }
 
 void HandOffFadeIn(uint32_t n) {
-  const uint32_t t = SceneElapsedMs;
-  if (t < n) BlitFaded(BackBuffer, 0, 0, WorkBuffer, int32_t(255u * t / n));
+  const uint32_t t = Show.SceneElapsedMs;
+  if (t < n) BlitFaded(Show.BackBuffer, 0, 0, Show.WorkBuffer, int32_t(255u * t / n));
   else HandOffPlain();
 }
 
 void HandOffFadeOut(uint32_t n) {
-  const uint32_t t = SceneElapsedMs, d = SceneDurationMs;
-  if (t + n > d) BlitFaded(BackBuffer, 0, 0, WorkBuffer, int32_t(255u - (255u * (t + n) - 255u * d) / n));
+  const uint32_t t = Show.SceneElapsedMs, d = Show.SceneDurationMs;
+  if (t + n > d) BlitFaded(Show.BackBuffer, 0, 0, Show.WorkBuffer, int32_t(255u - (255u * (t + n) - 255u * d) / n));
   else HandOffPlain();
 }
 
 void WhiteFlash(uint32_t n) {
-  const uint32_t t = SceneElapsedMs;
-  if (t < n) TintRect(WorkBuffer, 0, 0, 640, 480, int32_t(255u - 255u * t / n), 0xFFFFFF);
+  const uint32_t t = Show.SceneElapsedMs;
+  if (t < n) TintRect(Show.WorkBuffer, 0, 0, 640, 480, int32_t(255u - 255u * t / n), 0xFFFFFF);
 }
 
 bool FlickerOn() { return SceneRandom() > 16000; }
@@ -63,9 +80,4 @@ bool FlickerOn() { return SceneRandom() > 16000; }
 void BlackenBars(Surface* surface) {
   FillRect(surface, 0, 0, 640, 60, 0);
   FillRect(surface, 0, 420, 640, 480, 0);
-}
-
-void ScenePlaceholder() {
-  ClearSurface(BackBuffer);
-  if (SceneDurationMs == uint32_t(SelfEnding)) SceneDurationMs = 0;
 }

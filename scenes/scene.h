@@ -1,39 +1,33 @@
-// scene.h — what every scene shares: its time inputs, the surfaces, the picture handles,
-// the random source, set-up and tear-down of an act's pictures, and the recurring
+// scene.h — what every scene shares: its time inputs, the surfaces and picture handles (in
+// Show), the random source, set-up and tear-down of an act's pictures, and the recurring
 // hand-off, flash and flicker forms with their exact integer arithmetic.
+//
+// Scenes sit above the show state, the pictures and the drawing primitives, and below the
+// shell, whose timeline table is the one place that names them.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 
-#include "assets/archive.h"
-#include "assets/decoders.h"
+#include "assets/picture_table.h"
 #include "render/render.h"
-#include "shell/display.h"
-#include "shell/sequencer.h"
+#include "show/display.h"
+#include "show/show_state.h"
 
-// Picture N is the surface decoded from archive entry N; null while it is not loaded.
-constexpr int PictureCount = 182;
-extern Surface* Pictures[PictureCount];
-
-// The scenes' 15-bit generator: state = state * 214013 + 2531011, result (state >> 16) & 0x7FFF.
-// The state starts at 1 when the program starts and is never reseeded.
-extern uint32_t SceneRandomState;
+// The scenes' 15-bit generator on Show.SceneRandomState: state = state * 214013 + 2531011,
+// result (state >> 16) & 0x7FFF.
 int32_t SceneRandom();
 
-enum class Decoder : uint8_t { Pcx, Tga, TgaAlpha };
-struct PictureLoad {
-  int entry;
-  Decoder decoder = Decoder::Pcx;
-};
+// The most memory the decoded pictures may hold at once. The largest act holds about 12 MiB;
+// an archive whose headers announce huge pictures is stopped here instead of by the system.
+inline constexpr uint64_t PictureMemoryCap = uint64_t(256) << 20;
 
-// A set-up step: decodes the pictures in the order given, then ends itself. When a decoder
-// fails it has already reported the failure and shut the display down, so the rest of the
-// act is not decoded (there is no device left to decode into).
-void SetupPictures(std::initializer_list<PictureLoad> pictures);
+// A set-up step: decodes the pictures in the order given, each with the decoder the picture
+// table names, then ends itself. A picture that cannot be decoded, or that would take the
+// pictures past PictureMemoryCap, gives one error box and shuts the display down, and the rest
+// of the act is not decoded (there is no device left to decode into).
+void SetupPictures(std::span<const int> pictures);
 // A tear-down step: releases each loaded picture in the order given, then ends itself.
-void TeardownPictures(std::initializer_list<int> entries);
-// Forgets every picture handle without releasing (the device that owned them is gone).
-void ForgetPictures();
+void TeardownPictures(std::span<const int> pictures);
 
 // Hand-off of the finished frame from WorkBuffer to BackBuffer.
 void HandOffPlain();
@@ -46,10 +40,6 @@ bool FlickerOn();
 // Blackens the letterbox bars (rows 0-59 and 420-479) of a surface.
 void BlackenBars(Surface* surface);
 
-// Stands in for a scene that is not built yet: a black frame; a step that should end
-// itself still does, so the show keeps moving.
-void ScenePlaceholder();
-
 // The scene time inputs, t and d.
-inline uint32_t SceneT() { return SceneElapsedMs; }
-inline uint32_t SceneD() { return SceneDurationMs; }
+inline uint32_t SceneT() { return Show.SceneElapsedMs; }
+inline uint32_t SceneD() { return Show.SceneDurationMs; }

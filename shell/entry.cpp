@@ -2,17 +2,17 @@
 // the message loop that calls the sequencer at most once every 15 ms while active.
 #include "shell/entry.h"
 
-#include "scenes/scene.h"
-#include "shell/display.h"
-#include "shell/music_hookup.h"
+#include "shell/display_setup.h"
 #include "shell/sequencer.h"
+#include "show/display.h"
+#include "show/music_hookup.h"
 
 intptr_t ConfigDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   (void)lParam;
   switch (message) {
     case WM_ACTIVATEAPP:
       // The box is only ever checked by the program, never unchecked.
-      if (FullscreenMode) DialogSetCheck(dialog, IDC_FULLSCREEN, true);
+      if (Show.FullscreenMode) DialogSetCheck(dialog, IDC_FULLSCREEN, true);
       break;
     case WM_COMMAND:
       // The whole wParam is compared: only a click (notification code 0) counts.
@@ -20,7 +20,7 @@ intptr_t ConfigDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, in
         DestroyWindow(dialog);
         InitDemo();
       } else if (wParam == IDC_FULLSCREEN) {
-        FullscreenMode = FullscreenMode ? 0 : 1;
+        Show.FullscreenMode = Show.FullscreenMode ? 0 : 1;
       } else if (wParam == IDC_EXIT) {
         DestroyWindow(dialog);
         PostQuitMessage(0);
@@ -37,14 +37,14 @@ intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intp
   switch (message) {
     case WM_CLOSE:
     case WM_DESTROY:
-      if (DirectDrawDevice) ShutdownDemo();
+      if (Show.DirectDrawDevice) ShutdownDemo();
       PostQuitMessage(0);
       break;
     case WM_ACTIVATEAPP:
-      AppActive = int32_t(wParam);
+      Show.AppActive = int32_t(wParam);
       break;
     case WM_SETCURSOR:
-      if (FullscreenMode) SetCursorVisible(false);
+      if (Show.FullscreenMode) SetCursorVisible(false);
       break;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) PostMessage(window, WM_CLOSE, 0, 0);
@@ -70,33 +70,28 @@ int RunMessageLoop() {
     }
     const uint32_t now = TimeGetTime();
     const uint32_t since = now - lastTick;  // modulo 2^32: survives the clock's wrap
-    if (AppActive && since > 14) {
+    if (Show.AppActive && since >= TickMs) {
       SequencerTick();
       lastTick = now;
       continue;
     }
     // Nothing to do before the next tick is due (or before input arrives when inactive):
     // wait for input until then instead of spinning.
-    PlatformIdle(AppActive ? 15 - since : 10);
+    PlatformIdle(Show.AppActive ? TickMs - since : 10);
   }
 }
 
-void ShellReset() {
-  FullscreenMode = 1;
-  AppActive = 0;
-  SequencerReset();
-  SceneRandomState = 1;
-}
-
 int WinMain() {
+  Show.Timeline = Timeline;
   MusicInstallFileRoutines();
   DialogBoxModal(ConfigDialogProc);
   return RunMessageLoop();
 }
 
 int WinMainWithoutDialog(bool fullscreen) {
+  Show.Timeline = Timeline;
   MusicInstallFileRoutines();
-  FullscreenMode = fullscreen ? 1 : 0;
+  Show.FullscreenMode = fullscreen ? 1 : 0;
   InitDemo();
   return RunMessageLoop();
 }

@@ -4,25 +4,21 @@
 #include "platform/headless/headless.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
-
-namespace {
-// The clock starts close to its wrap so every capture also exercises the wrap-around.
-constexpr uint32_t CaptureClockStart = 0xFFFF0000u;
-}  // namespace
+#include "show/show_state.h"
 
 bool CaptureShowFrame(uint32_t entry, uint32_t ms, CapturedFrame* out) {
-  HeadlessBackend backend(CaptureClockStart);
+  HeadlessBackend backend(ExportClockStart);
   bool found = false;
   HeadlessShowOptions show;
   show.onFrame = [&](const Surface& s) {
-    if (TimelineIndex > entry) return false;  // that entry is over: no such frame
-    if (TimelineIndex != entry || SceneElapsedMs < ms) return true;
+    if (Show.TimelineIndex > entry) return false;  // that entry is over: no such frame
+    if (Show.TimelineIndex != entry || Show.SceneElapsedMs < ms) return true;
     out->pixels.resize(size_t(s.width) * s.height);
     for (uint32_t y = 0; y < s.height; ++y)
       for (uint32_t x = 0; x < s.width; ++x) out->pixels[size_t(y) * s.width + x] = SurfaceRow(&s, y)[x] & 0xFFFFFF;
     out->entry = entry;
-    out->t = SceneElapsedMs;
-    out->frame = FrameCount;
+    out->t = Show.SceneElapsedMs;
+    out->frame = Show.FrameCount;
     found = true;
     return false;
   };

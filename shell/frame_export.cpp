@@ -11,11 +11,6 @@
 #include "shell/png_writer.h"
 #include "shell/sequencer.h"
 
-namespace {
-// The clock starts close to its wrap so every export also exercises the wrap-around.
-constexpr uint32_t ExportClockStart = 0xFFFF0000u;
-}  // namespace
-
 int ExportFrame(const Options& options) {
   CapturedFrame frame;
   if (!CaptureShowFrame(options.frameEntry, options.frameMs, &frame)) {
@@ -56,7 +51,7 @@ int ExportContactSheet(const Options& options) {
   show.onFrame = [&](const Surface& s) {
     if (next >= entries.size()) return false;
     const int e = entries[next];
-    if (TimelineIndex != uint32_t(e) || SceneElapsedMs < uint32_t(Timeline[e].DurationMs) / 2) return true;
+    if (Show.TimelineIndex != uint32_t(e) || Show.SceneElapsedMs < uint32_t(Timeline[e].DurationMs) / 2) return true;
     const int cx = int(next % Columns) * ThumbW, cy = int(next / Columns) * cellH;
     // Each thumbnail pixel is the mean of a 4x4 block of the frame.
     for (int y = 0; y < ThumbH; ++y)

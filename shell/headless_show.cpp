@@ -4,25 +4,15 @@
 #include "assets/archive.h"
 #include "music/sound.h"
 #include "platform/wave.h"
-#include "scenes/scene.h"
 #include "scenes/scenes.h"
-#include "shell/display.h"
 #include "shell/entry.h"
-#include "shell/music_hookup.h"
 #include "shell/sequencer.h"
-
-void ScenesResetState();
-
-void ResetShowState() {
-  PlatformResetQueue();
-  ShellReset();
-  ScenesResetState();
-}
+#include "show/display.h"
+#include "show/show_state.h"
 
 int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options) {
-  // A display left open by a scene stage would make set-up a no-op and the show wait forever.
-  if (DirectDrawDevice) CloseSceneStage();
-  ResetShowState();
+  // Also closes a scene stage left open, whose display would make set-up a no-op.
+  ShowReset();
   PlatformSetBackend(&backend);
   WaveUseNullDevice();
   backend.dialogClicks = options.fullscreen ? std::vector<uint32_t>{IDC_START}
@@ -41,7 +31,7 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
     backend.onPresent = [&](const Surface& frame) {
       if (!stopping && !options.onFrame(frame)) {
         stopping = true;
-        PostMessage(MainWindow, WM_CLOSE, 0, 0);
+        PostMessage(Show.MainWindow, WM_CLOSE, 0, 0);
       }
     };
   }
@@ -50,12 +40,13 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
   backend.onIdle = previousIdle;
 
   // What the program would leave to the end of the process: the song, sound, archive.
-  if (Song) {
-    SongFree(Song);
-    Song = nullptr;
+  if (Show.Soundtrack) {
+    SongFree(Show.Soundtrack);
+    Show.Soundtrack = nullptr;
   }
   SoundClose();
-  ArchiveFree();
+  ArchiveRelease(Show.AssetArchive);
+  Show.AssetArchive = nullptr;
   ShutdownDemo();
   SoundUseThread(true);
   PlatformSetBackend(nullptr);
@@ -65,23 +56,25 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
 
 bool OpenSceneStage(const std::string& dataDir) {
   DataDirectory = dataDir;
-  FullscreenMode = 0;
-  if (Failed(DisplayDeviceCreate(&DirectDrawDevice))) return false;
+  Show.FullscreenMode = 0;
+  Show.Timeline = Timeline;
+  if (Failed(DisplayDeviceCreate(&Show.DirectDrawDevice))) return false;
   SurfaceRequest r;
   r.flags = SurfaceDescFlags::Caps | SurfaceDescFlags::Width | SurfaceDescFlags::Height;
   r.width = uint32_t(ScreenWidth), r.height = uint32_t(ScreenHeight);
   r.caps = SurfaceCaps::OffscreenPlain | SurfaceCaps::SystemMemory;
-  DisplayCreateSurface(DirectDrawDevice, r, &WorkBuffer);
-  DisplayCreateSurface(DirectDrawDevice, r, &BackBuffer);
-  SceneDurationMs = uint32_t(SelfEnding);
+  DisplayCreateSurface(Show.DirectDrawDevice, r, &Show.WorkBuffer);
+  DisplayCreateSurface(Show.DirectDrawDevice, r, &Show.BackBuffer);
+  Show.SceneDurationMs = uint32_t(SelfEnding);
   Scene000();
-  return AssetArchive != nullptr;
+  return Show.AssetArchive != nullptr;
 }
 
 void CloseSceneStage() {
-  ArchiveFree();
-  DisplayDeviceRelease(DirectDrawDevice);
-  DirectDrawDevice = nullptr;
-  WorkBuffer = BackBuffer = nullptr;
-  ForgetPictures();
+  ArchiveRelease(Show.AssetArchive);
+  Show.AssetArchive = nullptr;
+  DisplayDeviceRelease(Show.DirectDrawDevice);
+  Show.DirectDrawDevice = nullptr;
+  Show.WorkBuffer = Show.BackBuffer = nullptr;
+  for (Surface*& p : Show.Pictures) p = nullptr;  // the device took them with it
 }

@@ -13,15 +13,17 @@ struct HeadlessShowOptions {
   std::function<bool(const Surface& frame)> onFrame;
 };
 
-// Runs the show from the dialog to the end on `backend` (whose clock and faults the caller
-// set), then releases everything the run left open. Returns the program's exit code.
+// Exports run the show on a virtual clock that starts close to its wrap, so every export also
+// goes through the wrap-around.
+inline constexpr uint32_t ExportClockStart = 0xFFFF0000u;
+
+// Runs the show from a fresh state (ShowReset) through the dialog to the end on `backend`
+// (whose clock and faults the caller set), then releases everything the run left open; Show
+// keeps where it ended. Returns the program's exit code.
 int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options = {});
 
-// Puts the show's program-start state back (globals, queue, generator, sprite tables).
-void ResetShowState();
-
 // A stage for calling scenes one by one outside the sequencer: the display device, WorkBuffer
-// and BackBuffer, and the archive of dataDir loaded as entry 0 loads it. False when the
-// archive could not be read.
+// and BackBuffer, Timeline as the script, and the archive of dataDir loaded as entry 0 loads
+// it. False when the archive could not be read.
 bool OpenSceneStage(const std::string& dataDir);
 void CloseSceneStage();

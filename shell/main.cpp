@@ -10,9 +10,9 @@
 #include "shell/data_folder.h"
 #include "shell/entry.h"
 #include "shell/frame_export.h"
-#include "shell/music_hookup.h"
 #include "shell/options.h"
 #include "shell/render_export.h"
+#include "show/show_state.h"
 #ifdef VEXEL_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
   const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
   // Leaving by Escape or the close box leaves the song playing, as the original did until
   // its process ended; we end it here so the mixing thread stops before the program does.
-  if (Song) SongFree(Song), Song = nullptr;
+  if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
   SoundClose();
-  ArchiveFree();
+  ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
   PlatformSetBackend(nullptr);
   SdlBackendDestroy(backend);
   return code;

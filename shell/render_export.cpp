@@ -30,13 +30,13 @@
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
 #include "shell/png_writer.h"
+#include "show/music_hookup.h"
+#include "show/show_state.h"
 
 namespace {
 
 constexpr uint32_t Width = 640, Height = 480;
-constexpr int AudioRate = 44100;  // the rate at which the show opens its sound output
-// Same start as the still-frame export, close to the clock's wrap.
-constexpr uint32_t ClockStart = 0xFFFF0000u;
+constexpr int AudioRate = ShowSoundRate;
 
 volatile sig_atomic_t Interrupted = 0;
 void OnInterrupt(int) { Interrupted = 1; }
@@ -48,23 +48,6 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 // The moment, in ms after set-up, that video frame k shows.
 uint64_t MomentOf(uint64_t k, uint32_t fps) { return k * 1000 / fps; }
-
-// How long the show lasts on the virtual clock, from the script alone: a tick every 15 ms,
-// self-ending scenes end in their first call. Only for the progress display.
-uint32_t EstimatedShowMs() {
-  uint64_t t = 0, start = 0;
-  int i = 0;
-  uint32_t d = uint32_t(Timeline[0].DurationMs);
-  for (;; t += 15) {
-    if (t - start >= d) {
-      start = t;
-      if (!Timeline[++i].Scene) return uint32_t(t);
-      d = uint32_t(Timeline[i].DurationMs);
-      continue;
-    }
-    if (d == uint32_t(SelfEnding)) d = 0;
-  }
-}
 
 // Where frames and sound go.
 class RenderSink {
@@ -477,10 +460,10 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
   Interrupted = 0;
   sigaction(SIGINT, &interrupt, &previous);
 
-  const uint32_t endMs = settings.stopAtMs ? settings.stopAtMs : EstimatedShowMs();
+  const uint32_t endMs = settings.stopAtMs ? settings.stopAtMs : SequencerShowLengthMs();
   Progress progress(settings.progress, (uint64_t(endMs) * fps + 999) / 1000);
 
-  RenderBackend backend(ClockStart);
+  RenderBackend backend(ExportClockStart);
   backend.keepFrame = false;
   std::vector<uint32_t> shown(size_t(Width) * Height, 0);
   bool started = false, failed = false, songSeen = false;
@@ -520,21 +503,21 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
   HeadlessShowOptions show;
   show.onFrame = [&](const Surface& s) {
     // Entry 0 is current from set-up until its first tick is over: its start is set-up.
-    if (!started) setup = SceneStartMs, started = true;
+    if (!started) setup = Show.SceneStartMs, started = true;
     const uint32_t now = backend.Now() - setup;
-    stretch.Observe(TimelineIndex, SceneStartMs - setup);
+    stretch.Observe(Show.TimelineIndex, Show.SceneStartMs - setup);
     emitBefore(now);
     for (uint32_t y = 0; y < Height; ++y) std::memcpy(&shown[size_t(y) * Width], SurfaceRow(&s, y), Width * 4);
     ++shownAt;
-    if (TimelineIndex == 2 && !songSeen) r.songStartMs = now, songSeen = true;
-    progress.Update(k, TimelineIndex);
+    if (Show.TimelineIndex == 2 && !songSeen) r.songStartMs = now, songSeen = true;
+    progress.Update(k, Show.TimelineIndex);
     if (Interrupted) r.interrupted = true;
     // A stretch ends the replay once its last frame and the sound up to it are out.
     const bool stretchOver = stretchDone && stretch.Done();
     return !failed && !Interrupted && !stretchOver && !(settings.stopAtMs && now >= settings.stopAtMs);
   };
-  // Each export is a fresh program: the mixing thread's first block is block 0.
-  WriteBlock = 0;
+  // Each export is a fresh program (RunHeadlessShow resets the show, the mixing thread's
+  // first block included).
   RunHeadlessShow(backend, show);
   WaveNullCaptureSink({});
   stretch.Finish(keepAudio);
@@ -551,7 +534,7 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     sink->Finish();
     return 1;
   }
-  progress.Update(k, TimelineIndex, true, !failed && !r.interrupted);
+  progress.Update(k, Show.TimelineIndex, true, !failed && !r.interrupted);
   r.videoFrames = written;
   if (stretch.Partial() && written == 0 && !r.interrupted && !failed) {
     std::fprintf(stderr, "vexel: the stretch holds no frame of the show\n");

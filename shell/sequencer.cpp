@@ -3,8 +3,8 @@
 #include "shell/sequencer.h"
 
 #include "scenes/scenes.h"
-#include "shell/display.h"
-#include "shell/music_hookup.h"
+#include "show/display.h"
+#include "show/music_hookup.h"
 
 namespace {
 constexpr int32_t S = SelfEnding;
@@ -36,57 +36,51 @@ const TimelineEntry Timeline[TimelineLength] = {
     E(1200, Scene105),  E(S, Scene106),     E(S, Scene107),     E(S, nullptr),
 };
 
-uint32_t TimelineIndex = 0;
-uint32_t SceneStartMs = 0;
-uint32_t SceneElapsedMs = 0;
-uint32_t SceneDurationMs = uint32_t(SelfEnding);
-int32_t SceneEndOrder = -1;
-int32_t SceneEndRow = -1;
-int32_t MusicOrder = 0;
-int32_t MusicRow = 0;
-int32_t PrevMusicRow = 0;
-uint32_t FrameCount = 0;
+bool SequencerEntryEnded(const ShowState& show) {
+  if (show.SceneEndOrder == -1 || show.SceneEndRow == -1) return show.SceneElapsedMs >= show.SceneDurationMs;
+  return show.MusicOrder == show.SceneEndOrder && show.MusicRow >= show.SceneEndRow &&
+         show.PrevMusicRow < show.SceneEndRow;
+}
 
-void SequencerReset() {
-  TimelineIndex = 0;
-  SceneStartMs = 0;
-  SceneElapsedMs = 0;
-  SceneDurationMs = uint32_t(SelfEnding);
-  SceneEndOrder = -1;
-  SceneEndRow = -1;
-  MusicOrder = 0;
-  MusicRow = 0;
-  PrevMusicRow = 0;
-  FrameCount = 0;
+void SequencerEnterNext(ShowState& show, uint32_t now) {
+  show.SceneStartMs = now;
+  // The terminator is never left: once reached, the window is closing.
+  if (show.TimelineIndex + 1 >= uint32_t(TimelineLength)) return;
+  ++show.TimelineIndex;
+  const TimelineEntry& next = Timeline[show.TimelineIndex];
+  show.SceneDurationMs = uint32_t(next.DurationMs);
+  show.SceneEndRow = next.Row;
+  show.SceneEndOrder = next.Order;
 }
 
 void SequencerTick() {
-  SceneElapsedMs = TimeGetTime() - SceneStartMs;
+  Show.SceneElapsedMs = TimeGetTime() - Show.SceneStartMs;
   MusicSamplePosition();
 
-  bool ended;
-  if (SceneEndOrder == -1 || SceneEndRow == -1)
-    ended = SceneElapsedMs >= SceneDurationMs;
-  else
-    ended = MusicOrder == SceneEndOrder && MusicRow >= SceneEndRow && PrevMusicRow < SceneEndRow;
-
-  if (ended) {
-    SceneStartMs = TimeGetTime();
-    // The terminator is never left: once reached, the window is closing.
-    if (TimelineIndex + 1 >= uint32_t(TimelineLength)) return;
-    ++TimelineIndex;
-    const TimelineEntry& next = Timeline[TimelineIndex];
-    if (!next.Scene) {
+  if (SequencerEntryEnded(Show)) {
+    const uint32_t before = Show.TimelineIndex;
+    SequencerEnterNext(Show, TimeGetTime());
+    if (Show.TimelineIndex != before && !Timeline[Show.TimelineIndex].Scene) {
       MusicEnd();
-      PostMessage(MainWindow, WM_CLOSE, 0, 0);
+      PostMessage(Show.MainWindow, WM_CLOSE, 0, 0);
     }
-    SceneDurationMs = uint32_t(next.DurationMs);
-    SceneEndRow = next.Row;
-    SceneEndOrder = next.Order;
     return;
   }
-  if (!Timeline[TimelineIndex].Scene) return;  // the terminator draws nothing
-  Timeline[TimelineIndex].Scene();
-  ++FrameCount;
+  if (!Timeline[Show.TimelineIndex].Scene) return;  // the terminator draws nothing
+  Timeline[Show.TimelineIndex].Scene();
+  ++Show.FrameCount;
   PresentFrame();
+}
+
+uint32_t SequencerShowLengthMs() {
+  ShowState show;
+  for (uint32_t now = 0;; now += TickMs) {
+    show.SceneElapsedMs = now - show.SceneStartMs;
+    if (SequencerEntryEnded(show)) {
+      SequencerEnterNext(show, now);
+      if (!Timeline[show.TimelineIndex].Scene) return now;
+      continue;
+    }
+    if (show.SceneDurationMs == uint32_t(SelfEnding)) show.SceneDurationMs = 0;
+  }
 }

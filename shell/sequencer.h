@@ -2,31 +2,25 @@
 #pragma once
 #include <cstdint>
 
-using SceneFunction = void (*)();
+#include "show/show_state.h"
 
-struct TimelineEntry {
-  int32_t DurationMs;  // compared as unsigned; 0x7FFFFFFF = until the scene ends itself
-  int32_t Order;       // song order position at which the entry ends, -1 = none
-  int32_t Row;         // song row at which the entry ends, -1 = none
-  SceneFunction Scene; // null only in the terminator
-};
-
-constexpr int32_t SelfEnding = 0x7FFFFFFF;
-constexpr int TimelineLength = 109;  // entries 0..107 and the terminator
-
+// The script: the one place that names every scene function, by timeline entry.
 extern const TimelineEntry Timeline[TimelineLength];
 
-extern uint32_t TimelineIndex;
-extern uint32_t SceneStartMs;
-extern uint32_t SceneElapsedMs;   // t
-extern uint32_t SceneDurationMs;  // d
-extern int32_t SceneEndOrder;
-extern int32_t SceneEndRow;
-extern int32_t MusicOrder;
-extern int32_t MusicRow;
-extern int32_t PrevMusicRow;
-extern uint32_t FrameCount;
+// The message loop ticks the sequencer at most once every TickMs while the show is active.
+inline constexpr uint32_t TickMs = 15;
 
+// One tick of Show: elapsed time, song position, end of the current entry, then either the
+// next entry (a tick without a frame) or one frame of the current scene, presented.
 void SequencerTick();
-// Puts every sequencer variable back to its start value (a new run in the same process).
-void SequencerReset();
+
+// The tick's two decisions, on any show state (the tick passes Show):
+// true when the current entry is over at its SceneElapsedMs and song position,
+bool SequencerEntryEnded(const ShowState& show);
+// and the move to the next entry at `now`, which the terminator never leaves.
+void SequencerEnterNext(ShowState& show, uint32_t now);
+
+// How long the show lasts from set-up to the terminator on a clock that ticks every TickMs, by
+// the sequencer's own decisions, taking every self-ending step to end in its first call (as
+// all of them do). Without a song; for progress displays.
+uint32_t SequencerShowLengthMs();

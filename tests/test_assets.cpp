@@ -16,9 +16,9 @@
 #include "platform/headless/headless.h"
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
-#include "shell/display.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
+#include "show/display.h"
 
 namespace {
 
@@ -164,29 +164,34 @@ TEST(Archive, DamagedTablesNeverReachOutsideTheFile) {
 class Decoding : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShowState();
+    ShowReset();
     PlatformSetBackend(&backend);
-    FullscreenMode = 0;
-    ASSERT_EQ(DisplayDeviceCreate(&DirectDrawDevice), DD_OK);
+    Show.FullscreenMode = 0;
+    ASSERT_EQ(DisplayDeviceCreate(&Show.DirectDrawDevice), DD_OK);
   }
   void TearDown() override {
-    ArchiveFree();
+    ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
     ShutdownDemo();
     PlatformSetBackend(nullptr);
     PlatformResetQueue();
     DataDirectory.clear();
   }
 
-  // Decodes entry 0 of an archive holding `entry` and then a run of poison bytes.
-  Surface* Decode(Decoder which, const Bytes& entry, uint32_t number = 0) {
+  // Decodes entry 0 of an archive holding `entry` and then a run of poison bytes; the reason
+  // of a failure lands in `reason`.
+  Surface* Decode(PicFormat which, const Bytes& entry, uint32_t number = 0) {
     archives.push_back(std::make_unique<ArchiveInMemory>(std::vector<Bytes>{entry, Bytes(2000, Poison)}));
-    MemStream* s = &archives.back()->stream;
-    switch (which) {
-      case Decoder::Pcx: return LoadPcxPicture(DirectDrawDevice, s, number);
-      case Decoder::Tga: return LoadTgaPicture(DirectDrawDevice, s, number);
-      case Decoder::TgaAlpha: return LoadTgaAlphaPicture(DirectDrawDevice, s, number);
-    }
-    return nullptr;
+    reason = nullptr;
+    return DecodePicture(which, Show.DirectDrawDevice, &archives.back()->stream, number, &reason);
+  }
+  const char* reason = nullptr;
+
+  // Makes `entries` the show's loaded archive, as entry 0 would.
+  void LoadArchive(const std::vector<Bytes>& entries) {
+    const Bytes bytes = BuildArchive(entries);
+    auto* data = new uint8_t[bytes.size()];  // the archive owns its bytes
+    std::copy(bytes.begin(), bytes.end(), data);
+    Show.AssetArchive = new MemStream{int32_t(bytes.size()), 0, data};
   }
 
   static std::vector<uint32_t> Row(const Surface* s, uint32_t y) {
@@ -234,7 +239,7 @@ std::vector<uint32_t> Colours(std::initializer_list<uint8_t> indices) {
 
 TEST_F(Decoding, PcxRunsOfCountZeroAndSixtyThree) {
   // Row 0: one run of 63. Row 1: a run of 0 (no pixel), then a run of 63.
-  Surface* s = Decode(Decoder::Pcx, Pcx(0, 0, 62, 1, 63, 1, {0xFF, 9, 0xC0, 7, 0xFF, 5}));
+  Surface* s = Decode(PicFormat::Pcx, Pcx(0, 0, 62, 1, 63, 1, {0xFF, 9, 0xC0, 7, 0xFF, 5}));
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->width, 63u);
   ASSERT_EQ(s->height, 2u);
@@ -255,7 +260,7 @@ TEST_F(Decoding, PcxOddWidthWithALongerLineStoresWidthPixelsOfEachRow) {
       {0, {200, 201, 202, 203, 204, 205, 206, 207}, Colours({200, 201, 202}), Colours({204, 205, 206})},
   };
   for (const Case& c : cases) {
-    Surface* s = Decode(Decoder::Pcx, Pcx(10, 20, 12, 21, 4, c.encoding, c.codes));
+    Surface* s = Decode(PicFormat::Pcx, Pcx(10, 20, 12, 21, 4, c.encoding, c.codes));
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->width, 3u);
     ASSERT_EQ(s->height, 2u);
@@ -265,14 +270,14 @@ TEST_F(Decoding, PcxOddWidthWithALongerLineStoresWidthPixelsOfEachRow) {
 }
 
 TEST_F(Decoding, PcxRunCrossingTheRowEndDoesNotCarryOver) {
-  Surface* s = Decode(Decoder::Pcx, Pcx(0, 0, 3, 1, 4, 1, {1, 0xC5, 2, 3, 3, 3, 3}));
+  Surface* s = Decode(PicFormat::Pcx, Pcx(0, 0, 3, 1, 4, 1, {1, 0xC5, 2, 3, 3, 3, 3}));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Row(s, 0), Colours({1, 2, 2, 2}));
   EXPECT_EQ(Row(s, 1), Colours({3, 3, 3, 3}));
 }
 
 TEST_F(Decoding, PcxColumnsBeyondAShortLineStayAsCreated) {
-  Surface* s = Decode(Decoder::Pcx, Pcx(0, 0, 3, 1, 2, 1, {1, 2, 3, 4}));
+  Surface* s = Decode(PicFormat::Pcx, Pcx(0, 0, 3, 1, 2, 1, {1, 2, 3, 4}));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Row(s, 0), (std::vector<uint32_t>{Colour(1), Colour(2), 0, 0}));
   EXPECT_EQ(Row(s, 1), (std::vector<uint32_t>{Colour(3), Colour(4), 0, 0}));
@@ -291,7 +296,7 @@ TEST_F(Decoding, TgaPixelsStartAfterTheImageId) {
   const Bytes pixels = {1, 2, 3, 4, 5, 6};  // blue, green, red in file order
   for (const Bytes& id : {Bytes{}, Bytes(5, 0x77)}) {
     for (uint8_t type : {2, 3}) {  // any type but 10 is plain
-      Surface* s = Decode(Decoder::Tga, Tga(type, 2, 1, 24, id, pixels));
+      Surface* s = Decode(PicFormat::Tga24, Tga(type, 2, 1, 24, id, pixels));
       ASSERT_NE(s, nullptr);
       EXPECT_EQ(Row(s, 0), (std::vector<uint32_t>{0x030201, 0x060504})) << "id " << id.size();
     }
@@ -302,12 +307,12 @@ TEST_F(Decoding, TgaFirstStoredRowIsTheBottomRow) {
   Bytes data;
   for (int i = 0; i < 3; ++i) data.insert(data.end(), {0, 0, 255});  // red
   for (int i = 0; i < 3; ++i) data.insert(data.end(), {0, 255, 0});  // green
-  Surface* plain = Decode(Decoder::Tga, Tga(2, 3, 2, 24, {}, data));
+  Surface* plain = Decode(PicFormat::Tga24, Tga(2, 3, 2, 24, {}, data));
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(Row(plain, 1), std::vector<uint32_t>(3, 0xFF0000));
   EXPECT_EQ(Row(plain, 0), std::vector<uint32_t>(3, 0x00FF00));
 
-  Surface* coded = Decode(Decoder::Tga, Tga(10, 3, 2, 24, {}, {0x82, 0, 0, 255, 0x82, 0, 255, 0}));
+  Surface* coded = Decode(PicFormat::Tga24, Tga(10, 3, 2, 24, {}, {0x82, 0, 0, 255, 0x82, 0, 255, 0}));
   ASSERT_NE(coded, nullptr);
   EXPECT_EQ(Row(coded, 1), std::vector<uint32_t>(3, 0xFF0000));
   EXPECT_EQ(Row(coded, 0), std::vector<uint32_t>(3, 0x00FF00));
@@ -315,7 +320,7 @@ TEST_F(Decoding, TgaFirstStoredRowIsTheBottomRow) {
 
 TEST_F(Decoding, TgaRunPacketsOfOneAndOneHundredTwentyEight) {
   // h = 128: one pixel; h = 255: 128 pixels; together exactly one 129-pixel row.
-  Surface* s = Decode(Decoder::Tga, Tga(10, 129, 1, 24, {}, {0x80, 10, 20, 30, 0xFF, 40, 50, 60}));
+  Surface* s = Decode(PicFormat::Tga24, Tga(10, 129, 1, 24, {}, {0x80, 10, 20, 30, 0xFF, 40, 50, 60}));
   ASSERT_NE(s, nullptr);
   std::vector<uint32_t> want(129, 0x3C3228);
   want[0] = 0x1E140A;
@@ -324,30 +329,30 @@ TEST_F(Decoding, TgaRunPacketsOfOneAndOneHundredTwentyEight) {
 
 TEST_F(Decoding, TgaPacketsContinueIntoTheNextRowAndStopAtTheTop) {
   // A raw packet of three pixels fills the bottom row and starts the top one.
-  Surface* s = Decode(Decoder::Tga, Tga(10, 2, 2, 24, {}, {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0x80, 4, 0, 0}));
+  Surface* s = Decode(PicFormat::Tga24, Tga(10, 2, 2, 24, {}, {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0x80, 4, 0, 0}));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Row(s, 1), (std::vector<uint32_t>{1, 2}));
   EXPECT_EQ(Row(s, 0), (std::vector<uint32_t>{3, 4}));
 
   // A run longer than the picture is cut at its end; the next packet is never read.
-  Surface* cut = Decode(Decoder::Tga, Tga(10, 2, 1, 24, {}, {0x85, 9, 9, 9, 0x80, 1, 1, 1}));
+  Surface* cut = Decode(PicFormat::Tga24, Tga(10, 2, 1, 24, {}, {0x85, 9, 9, 9, 0x80, 1, 1, 1}));
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(Row(cut, 0), (std::vector<uint32_t>{0x090909, 0x090909}));
 }
 
 TEST_F(Decoding, AlphaIsKeptOnlyByTheThirtyTwoBitDecoder) {
-  Surface* alpha = Decode(Decoder::TgaAlpha, Tga(2, 3, 1, 32, {}, {1, 2, 3, 0x80, 4, 5, 6, 0, 7, 8, 9, 0xFF}));
+  Surface* alpha = Decode(PicFormat::Tga32, Tga(2, 3, 1, 32, {}, {1, 2, 3, 0x80, 4, 5, 6, 0, 7, 8, 9, 0xFF}));
   ASSERT_NE(alpha, nullptr);
   EXPECT_EQ(Row(alpha, 0), (std::vector<uint32_t>{0x80030201, 0x00060504, 0xFF090807}));
 
-  Surface* coded = Decode(Decoder::TgaAlpha, Tga(10, 2, 1, 32, {}, {0x81, 1, 2, 3, 0x40}));
+  Surface* coded = Decode(PicFormat::Tga32, Tga(10, 2, 1, 32, {}, {0x81, 1, 2, 3, 0x40}));
   ASSERT_NE(coded, nullptr);
   EXPECT_EQ(Row(coded, 0), (std::vector<uint32_t>{0x40030201, 0x40030201}));
 
-  Surface* plain = Decode(Decoder::Tga, Tga(2, 2, 1, 24, {}, {1, 2, 3, 4, 5, 6}));
+  Surface* plain = Decode(PicFormat::Tga24, Tga(2, 2, 1, 24, {}, {1, 2, 3, 4, 5, 6}));
   ASSERT_NE(plain, nullptr);
   for (uint32_t p : Row(plain, 0)) EXPECT_EQ(p >> 24, 0u);
-  Surface* pcx = Decode(Decoder::Pcx, Pcx(0, 0, 1, 0, 2, 1, {255, 0xFF}));  // index 255 is 0xFF00FD
+  Surface* pcx = Decode(PicFormat::Pcx, Pcx(0, 0, 1, 0, 2, 1, {255, 0xFF}));  // index 255 is 0xFF00FD
   ASSERT_NE(pcx, nullptr);
   for (uint32_t p : Row(pcx, 0)) EXPECT_EQ(p >> 24, 0u);
 }
@@ -367,17 +372,17 @@ TEST_F(Decoding, TruncatedEntriesAreReadAsFarAsTheyGoAndNoFurther) {
 
   struct Case {
     const char* what;
-    Decoder decoder;
+    PicFormat decoder;
     const Bytes* entry;
     uint32_t w, h;
   };
   const Case cases[] = {
-      {"pcx header only", Decoder::Pcx, &pcxHeaderOnly, 8, 4},
-      {"pcx without palette", Decoder::Pcx, &pcxNoPalette, 8, 4},
-      {"pcx with a short palette", Decoder::Pcx, &pcxShortPalette, 8, 4},
-      {"tga cut in its packets", Decoder::Tga, &tgaShort, 4, 4},
-      {"32-bit tga cut in its pixels", Decoder::TgaAlpha, &tgaAlphaShort, 4, 4},
-      {"tga cut in its height", Decoder::Tga, &tgaHeaderOnly, 3, 3},
+      {"pcx header only", PicFormat::Pcx, &pcxHeaderOnly, 8, 4},
+      {"pcx without palette", PicFormat::Pcx, &pcxNoPalette, 8, 4},
+      {"pcx with a short palette", PicFormat::Pcx, &pcxShortPalette, 8, 4},
+      {"tga cut in its packets", PicFormat::Tga24, &tgaShort, 4, 4},
+      {"32-bit tga cut in its pixels", PicFormat::Tga32, &tgaAlphaShort, 4, 4},
+      {"tga cut in its height", PicFormat::Tga24, &tgaHeaderOnly, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -390,7 +395,7 @@ TEST_F(Decoding, TruncatedEntriesAreReadAsFarAsTheyGoAndNoFurther) {
   EXPECT_TRUE(backend.errors.empty());
 
   // What is there is decoded: the bottom row of the short TGA starts with its run.
-  Surface* s = Decode(Decoder::Tga, tgaShort);
+  Surface* s = Decode(PicFormat::Tga24, tgaShort);
   EXPECT_EQ(Row(s, 3), (std::vector<uint32_t>{0x030201, 0x030201, 0x030201, 0x030201}));
   // The missing bytes read as zeros: a raw packet of 6 whose first pixel is cut short.
   EXPECT_EQ(SurfaceRow(s, 2)[0], 0x000004u);
@@ -400,90 +405,109 @@ TEST_F(Decoding, EntryNumbersOutsideTheTableDecodeNothingFromOutside) {
   // The archive holds entries 0 and 1; an entry outside the table is empty. Its PCX header
   // reads as zeros: a 1 x 1 picture of palette colour 0 (itself zero).
   for (uint32_t entry : {2u, 3u, 1000u, 0xFFFFFFFFu}) {
-    Surface* s = Decode(Decoder::Pcx, Pcx(0, 0, 3, 3, 4, 1, Bytes(16, 7)), entry);
+    Surface* s = Decode(PicFormat::Pcx, Pcx(0, 0, 3, 3, 4, 1, Bytes(16, 7)), entry);
     ASSERT_NE(s, nullptr) << entry;
     EXPECT_EQ(s->width, 1u);
     EXPECT_EQ(s->height, 1u);
     EXPECT_EQ(SurfaceRow(s, 0)[0], 0u);
   }
-  EXPECT_TRUE(backend.errors.empty());
   // An empty TGA has a zero width, which no surface can have: the failure path of creation.
-  EXPECT_EQ(Decode(Decoder::TgaAlpha, Tga(2, 2, 2, 32, {}, Bytes(16, 7)), 2), nullptr);
-  EXPECT_EQ(backend.errors.size(), 1u);
+  EXPECT_EQ(Decode(PicFormat::Tga32, Tga(2, 2, 2, 32, {}, Bytes(16, 7)), 2), nullptr);
+  EXPECT_NE(reason, nullptr);
+  // Decoders report; the box is their caller's to show.
+  EXPECT_TRUE(backend.errors.empty());
 }
 
-TEST_F(Decoding, HugeOrImpossibleSizesEndWithTheEvilGrobblesBox) {
+TEST_F(Decoding, HugeOrImpossibleSizesGiveNullAndAReason) {
   struct Case {
     const char* what;
-    Decoder decoder;
+    PicFormat decoder;
     Bytes entry;
   };
   const std::vector<Case> cases = {
-      {"pcx 65536 x 65536", Decoder::Pcx, Pcx(0, 0, 65535, 65535, 65535, 1, Bytes(64, 1))},
-      {"pcx maximum below minimum", Decoder::Pcx, Pcx(100, 0, 10, 0, 4, 1, Bytes(64, 1))},
-      {"pcx 20000 x 1", Decoder::Pcx, Pcx(0, 0, 19999, 0, 20000, 1, Bytes(64, 1))},
-      {"tga 65535 x 65535", Decoder::Tga, Tga(10, 65535, 65535, 24, {}, {0xFF, 1, 2, 3})},
-      {"tga 16384 x 16384 with alpha", Decoder::TgaAlpha, Tga(2, 16384, 16384, 32, {}, {1, 2, 3, 4})},
+      {"pcx 65536 x 65536", PicFormat::Pcx, Pcx(0, 0, 65535, 65535, 65535, 1, Bytes(64, 1))},
+      {"pcx maximum below minimum", PicFormat::Pcx, Pcx(100, 0, 10, 0, 4, 1, Bytes(64, 1))},
+      {"pcx 20000 x 1", PicFormat::Pcx, Pcx(0, 0, 19999, 0, 20000, 1, Bytes(64, 1))},
+      {"tga 65535 x 65535", PicFormat::Tga24, Tga(10, 65535, 65535, 24, {}, {0xFF, 1, 2, 3})},
+      {"tga 16384 x 16384 with alpha", PicFormat::Tga32, Tga(2, 16384, 16384, 32, {}, {1, 2, 3, 4})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    backend.errors.clear();
-    if (!DirectDrawDevice) {
-      ASSERT_EQ(DisplayDeviceCreate(&DirectDrawDevice), DD_OK);
-    }
     EXPECT_EQ(Decode(c.decoder, c.entry), nullptr);
-    EXPECT_EQ(backend.errors, std::vector<std::string>{"Zorvek !: Memory sucked out by evil grobbles !"});
-    EXPECT_EQ(DirectDrawDevice, nullptr);  // the display was shut down
+    EXPECT_NE(reason, nullptr);
   }
+  EXPECT_TRUE(backend.errors.empty());
+  EXPECT_NE(Show.DirectDrawDevice, nullptr);  // nothing was shut down on the caller's behalf
 }
 
 // ---------------------------------------------------------------- set-up and tear-down steps
 
 TEST_F(Decoding, AFailedDecodeStopsItsSetUpStepWithOneBox) {
-  ArchiveInMemory a({Pcx(0, 0, 1, 1, 2, 1, {1, 2, 3, 4}), Pcx(0, 0, 65535, 65535, 2, 1, {}),
-                     Pcx(0, 0, 1, 1, 2, 1, {1, 2, 3, 4})});
-  AssetArchive = new MemStream{a.stream};
-  auto* data = new uint8_t[a.bytes.size()];  // the archive owns its bytes
-  std::copy(a.bytes.begin(), a.bytes.end(), data);
-  AssetArchive->Data = data;
-
-  SceneDurationMs = uint32_t(SelfEnding);
-  SetupPictures({{0}, {1}, {2}});
-  EXPECT_EQ(backend.errors.size(), 1u);
-  EXPECT_EQ(SceneDurationMs, 0u);
-  EXPECT_EQ(DirectDrawDevice, nullptr);
+  LoadArchive({Pcx(0, 0, 1, 1, 2, 1, {1, 2, 3, 4}), Pcx(0, 0, 65535, 65535, 2, 1, {}),
+               Pcx(0, 0, 1, 1, 2, 1, {1, 2, 3, 4})});
+  Show.SceneDurationMs = uint32_t(SelfEnding);
+  const int act[] = {0, 1, 2};
+  SetupPictures(act);
+  EXPECT_EQ(backend.errors, std::vector<std::string>{"Zorvek !: Memory sucked out by evil grobbles !"});
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  EXPECT_EQ(Show.DirectDrawDevice, nullptr);
   // The device took picture 0 with it, and picture 2 was never decoded.
-  EXPECT_EQ(Pictures[0], nullptr);
-  EXPECT_EQ(Pictures[1], nullptr);
-  EXPECT_EQ(Pictures[2], nullptr);
+  EXPECT_EQ(Show.Pictures[0], nullptr);
+  EXPECT_EQ(Show.Pictures[1], nullptr);
+  EXPECT_EQ(Show.Pictures[2], nullptr);
 }
 
-TEST_F(Decoding, SetUpDecodesInOrderAndTearDownSkipsWhatIsNotLoaded) {
-  ArchiveInMemory a({Pcx(0, 0, 1, 0, 2, 1, {1, 2}), Tga(2, 1, 1, 24, {}, {1, 2, 3}),
-                     Tga(2, 1, 1, 32, {}, {1, 2, 3, 4})});
-  AssetArchive = new MemStream{a.stream};
-  auto* data = new uint8_t[a.bytes.size()];
-  std::copy(a.bytes.begin(), a.bytes.end(), data);
-  AssetArchive->Data = data;
+TEST_F(Decoding, SetUpTakesEachDecoderFromThePictureTable) {
+  // Pictures 13, 14 and 15 are a PCX, a 24-bit TGA and a 32-bit TGA in the table; each entry
+  // here is only readable as what the table says it is.
+  std::vector<Bytes> entries(16);
+  entries[13] = Pcx(0, 0, 1, 0, 2, 1, {1, 2});
+  entries[14] = Tga(2, 1, 1, 24, {}, {1, 2, 3});
+  entries[15] = Tga(2, 1, 1, 32, {}, {1, 2, 3, 4});
+  ASSERT_EQ(kCatalogue[13].format, PicFormat::Pcx);
+  ASSERT_EQ(kCatalogue[14].format, PicFormat::Tga24);
+  ASSERT_EQ(kCatalogue[15].format, PicFormat::Tga32);
+  LoadArchive(entries);
 
-  SceneDurationMs = uint32_t(SelfEnding);
-  SetupPictures({{0}, {1, Decoder::Tga}, {2, Decoder::TgaAlpha}});
-  EXPECT_EQ(SceneDurationMs, 0u);
-  ASSERT_NE(Pictures[0], nullptr);
-  ASSERT_NE(Pictures[1], nullptr);
-  ASSERT_NE(Pictures[2], nullptr);
-  EXPECT_EQ(SurfaceRow(Pictures[0], 0)[1], Colour(2));
-  EXPECT_EQ(SurfaceRow(Pictures[1], 0)[0], 0x00030201u);
-  EXPECT_EQ(SurfaceRow(Pictures[2], 0)[0], 0x04030201u);
+  Show.SceneDurationMs = uint32_t(SelfEnding);
+  const int act[] = {13, 14, 15};
+  SetupPictures(act);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  ASSERT_NE(Show.Pictures[13], nullptr);
+  ASSERT_NE(Show.Pictures[14], nullptr);
+  ASSERT_NE(Show.Pictures[15], nullptr);
+  EXPECT_EQ(Show.Pictures[13]->width, 2u);
+  EXPECT_EQ(SurfaceRow(Show.Pictures[13], 0)[1], Colour(2));
+  EXPECT_EQ(SurfaceRow(Show.Pictures[14], 0)[0], 0x00030201u);
+  EXPECT_EQ(SurfaceRow(Show.Pictures[15], 0)[0], 0x04030201u);  // alpha kept: the 32-bit decoder
 
-  DisplayReleaseSurface(Pictures[1]);
-  Pictures[1] = nullptr;
-  SceneDurationMs = uint32_t(SelfEnding);
-  TeardownPictures({0, 1, 2, 3});
-  EXPECT_EQ(SceneDurationMs, 0u);
-  EXPECT_EQ(Pictures[0], nullptr);
-  EXPECT_EQ(Pictures[2], nullptr);
+  DisplayReleaseSurface(Show.Pictures[14]);
+  Show.Pictures[14] = nullptr;
+  Show.SceneDurationMs = uint32_t(SelfEnding);
+  const int released[] = {13, 14, 15, 16};
+  TeardownPictures(released);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  EXPECT_EQ(Show.Pictures[13], nullptr);
+  EXPECT_EQ(Show.Pictures[15], nullptr);
   EXPECT_TRUE(backend.errors.empty());
+}
+
+TEST_F(Decoding, PicturesTogetherStayWithinTheMemoryCap) {
+  // Damaged headers that each pass for a picture the display would make (6000 x 6000, about
+  // 137 MiB) but that together pass the cap: the second one ends the act with the box.
+  const Bytes big = Pcx(0, 0, 5999, 5999, 6000, 1, {});
+  ASSERT_LE(uint64_t(6000) * 6000 * 4, PictureMemoryCap);
+  ASSERT_GT(uint64_t(6000) * 6000 * 4 * 2, PictureMemoryCap);
+  LoadArchive(std::vector<Bytes>(12, big));
+  Show.SceneDurationMs = uint32_t(SelfEnding);
+  const int act[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  uint32_t created = 0;
+  SetupPictures(act);
+  for (int n : act) created += Show.Pictures[n] != nullptr;
+  EXPECT_EQ(created, 0u);  // the shutdown took the first one with the device
+  EXPECT_EQ(backend.errors, std::vector<std::string>{"Zorvek !: Memory sucked out by evil grobbles !"});
+  EXPECT_EQ(Show.DirectDrawDevice, nullptr);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
 }
 
 // ---------------------------------------------------------------- entries 0 and 107
@@ -497,12 +521,12 @@ class ArchiveFile : public Decoding {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     DataDirectory = dir.string();
-    BackBuffer = SurfaceCreate(640, 480);
-    for (uint32_t y = 0; y < 480; ++y) std::fill_n(SurfaceRow(BackBuffer, y), 640, 0x123456u);
+    Show.BackBuffer = SurfaceCreate(640, 480);
+    for (uint32_t y = 0; y < 480; ++y) std::fill_n(SurfaceRow(Show.BackBuffer, y), 640, 0x123456u);
   }
   void TearDown() override {
-    SurfaceRelease(BackBuffer);
-    BackBuffer = nullptr;
+    SurfaceRelease(Show.BackBuffer);
+    Show.BackBuffer = nullptr;
     Decoding::TearDown();
     std::filesystem::remove_all(dir);
   }
@@ -513,48 +537,61 @@ class ArchiveFile : public Decoding {
   std::filesystem::path dir;
 };
 
+// An archive with every picture of the show, each a few bytes.
+Bytes FullArchive() {
+  std::vector<Bytes> entries(PictureCount, Bytes{1, 2, 3});
+  entries[1] = Bytes(1000, 9);
+  return BuildArchive(entries);
+}
+
 TEST_F(ArchiveFile, EntryZeroLoadsTheWholeFileAndEntry107FreesIt) {
-  const Bytes file = BuildArchive({Bytes{1, 2, 3}, Bytes(1000, 9)});
+  const Bytes file = FullArchive();
   Write(file);
-  Surface* back = BackBuffer;
-  SceneDurationMs = uint32_t(SelfEnding);
+  Surface* back = Show.BackBuffer;
+  Show.SceneDurationMs = uint32_t(SelfEnding);
   Scene000();
-  EXPECT_EQ(SceneDurationMs, 0u);
-  ASSERT_NE(AssetArchive, nullptr);
-  EXPECT_EQ(AssetArchive->Size, int32_t(file.size()));
-  EXPECT_EQ(AssetArchive->Pos, 0);
-  EXPECT_EQ(Bytes(AssetArchive->Data, AssetArchive->Data + AssetArchive->Size), file);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  ASSERT_NE(Show.AssetArchive, nullptr);
+  EXPECT_EQ(Show.AssetArchive->Size, int32_t(file.size()));
+  EXPECT_EQ(Show.AssetArchive->Pos, 0);
+  EXPECT_EQ(Bytes(Show.AssetArchive->Data, Show.AssetArchive->Data + Show.AssetArchive->Size), file);
   EXPECT_EQ(SurfaceRow(back, 0)[0], 0u);  // its frame is black
   EXPECT_EQ(SurfaceRow(back, 479)[639], 0u);
   EXPECT_TRUE(backend.errors.empty());
 
-  SceneDurationMs = uint32_t(SelfEnding);
+  Show.SceneDurationMs = uint32_t(SelfEnding);
   Scene107();
-  EXPECT_EQ(AssetArchive, nullptr);
-  EXPECT_EQ(SceneDurationMs, 0u);
+  EXPECT_EQ(Show.AssetArchive, nullptr);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
 }
 
 TEST_F(ArchiveFile, AMissingOrDamagedFileGivesOneBoxAndEndsTheShow) {
-  Bytes truncated = BuildArchive({Bytes(100, 1), Bytes(100, 2)});
+  Bytes truncated = FullArchive();
   truncated.resize(truncated.size() - 1);
-  Bytes hugeTable = BuildArchive({Bytes(100, 1)});
+  Bytes hugeTable = FullArchive();
   hugeTable[3] = 0x10;  // 2^28 entries
+  auto setEnd = [](Bytes b, int entry, uint32_t end) {
+    for (int i = 0; i < 4; ++i) b[size_t(4 + 4 * entry + i)] = uint8_t(end >> (8 * i));
+    return b;
+  };
+  Bytes trailing = FullArchive();
+  trailing.push_back(0);
   struct Case {
     const char* what;
     bool write;
     Bytes file;
+    bool damaged;  // read, but its table does not hold (as vexel-assets list would say)
   };
   const std::vector<Case> cases = {
-      {"missing", false, {}},
-      {"empty", true, {}},
-      {"truncated", true, truncated},
-      {"entries past the end", true, [] {
-         Bytes b = BuildArchive({Bytes(10, 1), Bytes(10, 2)});
-         b[8] = 200;  // the last entry ends 180 bytes past the file
-         return b;
-       }()},
-      {"table larger than the file", true, hugeTable},
-      {"no entries", true, Bytes{0, 0, 0, 0}},
+      {"missing", false, {}, false},
+      {"empty", true, {}, true},
+      {"truncated", true, truncated, true},
+      {"entries past the end", true, setEnd(FullArchive(), PictureCount - 1, 100000), true},
+      {"entry ends out of order", true, setEnd(FullArchive(), 5, 2), true},
+      {"too few entries", true, BuildArchive(std::vector<Bytes>(PictureCount - 1, Bytes{1})), true},
+      {"bytes after the last entry", true, trailing, true},
+      {"table larger than the file", true, hugeTable, true},
+      {"no entries", true, Bytes{0, 0, 0, 0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -562,17 +599,18 @@ TEST_F(ArchiveFile, AMissingOrDamagedFileGivesOneBoxAndEndsTheShow) {
     if (c.write) Write(c.file);
     backend.errors.clear();
     PlatformResetQueue();
-    if (!DirectDrawDevice) {
-      ASSERT_EQ(DisplayDeviceCreate(&DirectDrawDevice), DD_OK);
+    if (!Show.DirectDrawDevice) {
+      ASSERT_EQ(DisplayDeviceCreate(&Show.DirectDrawDevice), DD_OK);
     }
-    SceneDurationMs = uint32_t(SelfEnding);
+    Show.SceneDurationMs = uint32_t(SelfEnding);
     Scene000();
-    EXPECT_EQ(AssetArchive, nullptr);
-    EXPECT_EQ(SceneDurationMs, 0u);
+    EXPECT_EQ(Show.AssetArchive, nullptr);
+    EXPECT_EQ(Show.SceneDurationMs, 0u);
     ASSERT_EQ(backend.errors.size(), 1u);
     EXPECT_EQ(backend.errors[0].rfind("Zorvek !: ", 0), 0u) << backend.errors[0];
     EXPECT_NE(backend.errors[0].find("kwo.dat"), std::string::npos) << backend.errors[0];
-    EXPECT_EQ(DirectDrawDevice, nullptr);
+    EXPECT_EQ(backend.errors[0].find("damaged") != std::string::npos, c.damaged) << backend.errors[0];
+    EXPECT_EQ(Show.DirectDrawDevice, nullptr);
     // No window here, so the quit message itself ends the message loop.
     Message m;
     ASSERT_TRUE(PeekMessage(&m));

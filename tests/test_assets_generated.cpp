@@ -15,10 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assets/archive.h"
 #include "assets/decoders.h"
 #include "assets/mem_stream.h"
+#include "assets/picture_table.h"
 #include "platform/display.h"
-#include "tools/vexel_assets/catalogue.h"
 
 namespace {
 
@@ -183,9 +184,7 @@ TEST_F(GeneratedArchive, EveryEntryDecodesAtItsSizeWithItsKeys) {
     if (!e.loaded) continue;
 
     // The show's own decoder must see the same picture.
-    Surface* s = e.format == PicFormat::Pcx     ? LoadPcxPicture(device, &archive, uint32_t(e.entry))
-                 : e.format == PicFormat::Tga24 ? LoadTgaPicture(device, &archive, uint32_t(e.entry))
-                                                : LoadTgaAlphaPicture(device, &archive, uint32_t(e.entry));
+    Surface* s = DecodePicture(e.format, device, &archive, uint32_t(e.entry), nullptr);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(int(s->width), e.width);
     ASSERT_EQ(int(s->height), e.height);
@@ -296,11 +295,14 @@ TEST(AssetTool, RejectsDamagedArchivesAndBadOptions) {
       {"count larger than the file", {0xFF, 0xFF, 0, 0, 8, 0, 0, 0}},
       {"offsets going backwards", {2, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 2, 3, 4}},
       {"last offset past the end", {1, 0, 0, 0, 9, 0, 0, 0, 1, 2}},
+      {"bytes after the last entry", {1, 0, 0, 0, 1, 0, 0, 0, 1, 2}},
   };
   for (const auto& d : damaged) {
     const fs::path file = dir / "bad.dat";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(d.bytes.data()), long(d.bytes.size()));
     EXPECT_EQ(RunTool("list \"" + file.string() + "\""), 1) << d.what;
+    // The show judges an archive by the same rule.
+    EXPECT_FALSE(ArchiveTableValid(d.bytes.data(), d.bytes.size(), 0, nullptr)) << d.what;
   }
   EXPECT_EQ(RunTool("list \"" + (dir / "missing.dat").string() + "\""), 1);
   EXPECT_EQ(RunTool(""), 2);

@@ -46,10 +46,10 @@ class CaptionCalls : public ::testing::Test {
 };
 
 TEST_F(CaptionCalls, SetUpAndTearDown) {
-  for (int n : {48, 49, 50}) EXPECT_NE(Pictures[n], nullptr) << n;
+  for (int n : {48, 49, 50}) EXPECT_NE(Show.Pictures[n], nullptr) << n;
   EXPECT_TRUE(Run(44, 0).empty());
-  EXPECT_EQ(SceneDurationMs, 0u);
-  for (int n : {48, 49, 50}) EXPECT_EQ(Pictures[n], nullptr) << n;
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  for (int n : {48, 49, 50}) EXPECT_EQ(Show.Pictures[n], nullptr) << n;
 }
 
 TEST_F(CaptionCalls, BackdropFadesInOverItsFirst800Ms) {

@@ -46,7 +46,7 @@ TEST(CardCalls, FinalPictureShakesBothSmallFiguresTogether) {
   // From state 1 the next value is 41; from 41's state the next is 18467.
   const Case cases[] = {{1, 1}, {1 * 214013u + 2531011u, 7}};
   for (const Case& c : cases) {
-    SceneRandomState = c.state;
+    Show.SceneRandomState = c.state;
     const std::vector<std::string> expected = {
         "ClearSurface(Back)",
         "BlitScaled(Back,0,60,640,360,P181,0,0,640,360)",
@@ -71,11 +71,11 @@ TEST(CardCalls, SetUpsLoadAndTearDownsReleaseEveryPicture) {
   for (const Act& act : acts) {
     RecordingClear();
     h.Call(act.setup, 0);
-    EXPECT_EQ(SceneDurationMs, 0u);
-    for (int n : act.pictures) EXPECT_NE(Pictures[n], nullptr) << "picture " << n;
+    EXPECT_EQ(Show.SceneDurationMs, 0u);
+    for (int n : act.pictures) EXPECT_NE(Show.Pictures[n], nullptr) << "picture " << n;
     h.Call(act.teardown, 0);
-    EXPECT_EQ(SceneDurationMs, 0u);
-    for (int n : act.pictures) EXPECT_EQ(Pictures[n], nullptr) << "picture " << n;
+    EXPECT_EQ(Show.SceneDurationMs, 0u);
+    for (int n : act.pictures) EXPECT_EQ(Show.Pictures[n], nullptr) << "picture " << n;
     EXPECT_TRUE(RecordedCalls().empty());
   }
 }

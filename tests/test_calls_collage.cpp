@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CollageCalls, ShiverStaysWithinItsRange) {
   SceneHarness harness;
   harness.LoadActOf(12);
-  SceneRandomState = 12345;
+  Show.SceneRandomState = 12345;
   bool seen[3][3] = {};
   for (uint32_t i = 0; i < 200; ++i) {
     RecordingClear();
@@ -135,18 +135,18 @@ TEST(CollageCalls, RandomValuesPerFrame) {
   } cases[] = {{12, 500, 0}, {13, 200, 2}, {14, 200, 4}, {15, 200, 6}, {16, 200, 6},
                {17, 2000, 6}};
   for (const auto& c : cases) {
-    SceneRandomState = From41;
+    Show.SceneRandomState = From41;
     harness.Call(c.entry, c.t);
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(From41, c.calls)) << "entry " << c.entry << " t " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(From41, c.calls)) << "entry " << c.entry << " t " << c.t;
   }
 }
 
 TEST(CollageCalls, SetUpAndTearDownOfThePictures) {
   SceneHarness harness;
   ExpectSetUp(harness, 11, {12, 13, 14, 15, 16, 17, 18, 19, 129});
-  ASSERT_NE(Pictures[19], nullptr);
-  EXPECT_EQ(Pictures[19]->width, 640u);
-  EXPECT_EQ(Pictures[19]->height, 480u);
+  ASSERT_NE(Show.Pictures[19], nullptr);
+  EXPECT_EQ(Show.Pictures[19]->width, 640u);
+  EXPECT_EQ(Show.Pictures[19]->height, 480u);
   ExpectTearDown(harness, 18, {12, 13, 14, 15, 16, 17, 18, 19, 129});
 }
 

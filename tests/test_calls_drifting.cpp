@@ -65,7 +65,7 @@ TEST_F(DriftingCalls, Entry50BackdropWindowPanelCycleAndFlash) {
   harness.LoadActOf(50);
   for (const Case050& c : cases) {
     EXPECT_EQ(RecordFrame(harness, 50, c.t), Expected050(c)) << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(CallTestSeed, 9)) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(CallTestSeed, 9)) << "t = " << c.t;
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(DriftingCalls, Entry53StripCycleAndTwinShake) {
   harness.LoadActOf(53);
   for (const auto& c : cases) {
     EXPECT_EQ(RecordFrame(harness, 53, c.t), Expected053(c.strip)) << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(CallTestSeed, 4)) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(CallTestSeed, 4)) << "t = " << c.t;
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(DriftingCalls, Entry56RisingPictureBarsAndFlash) {
     if (c.flash >= 0) expected.push_back(WhiteFlashLine(c.flash));
     expected.push_back(PlainHandOff());
     EXPECT_EQ(RecordFrame(harness, 56, c.t), expected) << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, CallTestSeed) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, CallTestSeed) << "t = " << c.t;
   }
 }
 

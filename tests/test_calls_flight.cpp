@@ -163,9 +163,9 @@ TEST(FlightCalls, RandomValuesPerFrame) {
     int calls;
   } cases[] = {{20, 3000, 2}, {21, 300, 1}, {22, 300, 1}, {22, 1500, 1}, {23, 3000, 2}};
   for (const auto& c : cases) {
-    SceneRandomState = From41;
+    Show.SceneRandomState = From41;
     harness.Call(c.entry, c.t);
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(From41, c.calls)) << "entry " << c.entry << " t " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(From41, c.calls)) << "entry " << c.entry << " t " << c.t;
   }
 }
 
@@ -174,9 +174,9 @@ TEST(FlightCalls, SetUpAndTearDownOfThePictures) {
   const std::initializer_list<int> act = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
                                           31, 32, 33, 34, 152, 153, 154, 130, 131};
   ExpectSetUp(harness, 19, act);
-  ASSERT_NE(Pictures[33], nullptr);
-  EXPECT_GE(Pictures[33]->width, 640u);
-  EXPECT_GE(Pictures[33]->height, 360u);
+  ASSERT_NE(Show.Pictures[33], nullptr);
+  EXPECT_GE(Show.Pictures[33]->width, 640u);
+  EXPECT_GE(Show.Pictures[33]->height, 360u);
   ExpectTearDown(harness, 24, act);
 }
 

@@ -30,7 +30,7 @@ uint32_t StateGivingMod60(int32_t m) {
 class GhostCalls : public ::testing::Test {
  protected:
   Calls Run(int entry, uint32_t t, uint32_t state = 1) {
-    SceneRandomState = state;
+    Show.SceneRandomState = state;
     RecordingClear();
     h.Call(entry, t);
     return RecordedCalls();
@@ -43,25 +43,25 @@ TEST_F(GhostCalls, SetUpAndTearDownStepsLoadAndReleaseEachActsPictures) {
   const std::vector<int> fifth = {36, 37, 38, 39, 40, 41, 47, 136, 139, 140, 159, 160};
 
   EXPECT_TRUE(Run(25, 0).empty());
-  EXPECT_EQ(SceneDurationMs, 0u);
-  for (int n : fourth) EXPECT_NE(Pictures[n], nullptr) << "picture " << n;
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  for (int n : fourth) EXPECT_NE(Show.Pictures[n], nullptr) << "picture " << n;
 
   EXPECT_TRUE(Run(27, 0).empty());
-  EXPECT_EQ(SceneDurationMs, 0u);
-  for (int n : fourth) EXPECT_EQ(Pictures[n], nullptr) << "picture " << n;
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  for (int n : fourth) EXPECT_EQ(Show.Pictures[n], nullptr) << "picture " << n;
 
   // 136 was released by entry 27 and belongs to the fifth act as well.
   Run(28, 0);
-  EXPECT_EQ(SceneDurationMs, 0u);
-  for (int n : fifth) EXPECT_NE(Pictures[n], nullptr) << "picture " << n;
-  EXPECT_EQ(Pictures[180], nullptr);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  for (int n : fifth) EXPECT_NE(Show.Pictures[n], nullptr) << "picture " << n;
+  EXPECT_EQ(Show.Pictures[180], nullptr);
 
   // A handle already gone is skipped and the step still ends.
-  DisplayReleaseSurface(Pictures[40]);
-  Pictures[40] = nullptr;
+  DisplayReleaseSurface(Show.Pictures[40]);
+  Show.Pictures[40] = nullptr;
   Run(30, 0);
-  EXPECT_EQ(SceneDurationMs, 0u);
-  for (int n : fifth) EXPECT_EQ(Pictures[n], nullptr) << "picture " << n;
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  for (int n : fifth) EXPECT_EQ(Show.Pictures[n], nullptr) << "picture " << n;
 }
 
 // With the generator at its start-up state the draws are 41, 18467, 6334, 26500, 19169,
@@ -83,7 +83,7 @@ TEST_F(GhostCalls, Scene026WholeFrameAtTheBendOfTheBrightnessRamp) {
   // Exactly nine draws: m and four x, y pairs.
   uint32_t s = 1;
   for (int i = 0; i < 9; ++i) s = NextState(s);
-  EXPECT_EQ(SceneRandomState, s);
+  EXPECT_EQ(Show.SceneRandomState, s);
 }
 
 TEST_F(GhostCalls, Scene026BrightnessAndShakeWindowByTime) {

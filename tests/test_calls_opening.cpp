@@ -189,20 +189,20 @@ TEST(OpeningCalls, RandomValuesPerFrame) {
   } cases[] = {{1, 500, 0}, {3, 1000, 1}, {4, 4000, 1}, {5, 4000, 1}, {6, 100, 1},
                {7, 3000, 1}, {8, 1000, 0}, {9, 700, 0}};
   for (const auto& c : cases) {
-    SceneRandomState = From41;
+    Show.SceneRandomState = From41;
     harness.Call(c.entry, c.t);
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(From41, c.calls)) << "entry " << c.entry;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(From41, c.calls)) << "entry " << c.entry;
   }
 }
 
 TEST(OpeningCalls, TearDownReleasesTheTwelvePicturesAndEndsItself) {
   SceneHarness harness;
   harness.LoadActOf(3);
-  for (int n = 0; n <= 11; ++n) ASSERT_NE(Pictures[n], nullptr) << n;
+  for (int n = 0; n <= 11; ++n) ASSERT_NE(Show.Pictures[n], nullptr) << n;
   ExpectTearDown(harness, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
   // Called again with every handle already null, it still ends itself.
   harness.Call(10, 15);
-  EXPECT_EQ(SceneDurationMs, 0u);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ class ParallaxCalls : public ::testing::Test {
 TEST_F(ParallaxCalls, RearLayersOutliveTheExchangeOfTheFrontLayer) {
   ExpectSetUp(harness, 64, {114, 111, 112, 113});
   ExpectTearDown(harness, 66, {114});
-  for (int n : {111, 112, 113}) EXPECT_NE(Pictures[n], nullptr) << "picture " << n;
-  // Picture 115 is a TGA: decoding it as anything else would leave its handle null.
+  for (int n : {111, 112, 113}) EXPECT_NE(Show.Pictures[n], nullptr) << "picture " << n;
+  // Picture 115 is a TGA: ExpectSetUp checks it has the size of the table, which no other
+  // decoder would give it.
   ExpectSetUp(harness, 67, {115});
   ExpectTearDown(harness, 69, {115, 111, 112, 113});
 }

@@ -8,7 +8,8 @@ using Lines = std::vector<std::string>;
 
 TEST(PulsingCalls, SetUpAndTearDownStepsLoadAndReleaseTheirPictures) {
   SceneHarness harness;
-  // Picture 104 is a TGA: decoding it as anything else would leave its handle null.
+  // Picture 104 is a TGA: ExpectSetUp checks it has the size of the table, which no other
+  // decoder would give it.
   ExpectSetUp(harness, 75, {120, 104, 116, 155, 156, 157, 158});
   ExpectTearDown(harness, 77, {120, 104, 116, 155, 156, 157, 158});
 }
@@ -92,7 +93,7 @@ TEST(PulsingCalls, Entry76PhasesOverlaysAndFade) {
     for (const std::string& figure : c.figures) expected.push_back(figure);
     expected.push_back(c.handOff);
     EXPECT_EQ(RecordFrame(harness, 76, c.t), expected) << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(CallTestSeed, c.draws)) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(CallTestSeed, c.draws)) << "t = " << c.t;
   }
 }
 

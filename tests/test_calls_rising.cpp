@@ -20,7 +20,7 @@ class RisingCalls : public ::testing::Test {
   static constexpr uint32_t StartUp = 1;
   static constexpr uint32_t OneStepOn = 1u * 214013u + 2531011u;
   Calls Run(int entry, uint32_t t, uint32_t state = StartUp) {
-    SceneRandomState = state;
+    Show.SceneRandomState = state;
     RecordingClear();
     h.Call(entry, t);
     return RecordedCalls();
@@ -41,17 +41,17 @@ Calls Scene46(int y53, const std::string& picture51, const char* bars) {
 }
 
 TEST_F(RisingCalls, SetUpAndTearDown) {
-  for (int n : {51, 52, 53}) EXPECT_NE(Pictures[n], nullptr) << n;
+  for (int n : {51, 52, 53}) EXPECT_NE(Show.Pictures[n], nullptr) << n;
   EXPECT_TRUE(Run(48, 0).empty());
-  EXPECT_EQ(SceneDurationMs, 0u);
-  for (int n : {51, 52, 53}) EXPECT_EQ(Pictures[n], nullptr) << n;
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  for (int n : {51, 52, 53}) EXPECT_EQ(Show.Pictures[n], nullptr) << n;
 }
 
 TEST_F(RisingCalls, Scene046BarsFlashAndPicture51FadesInForTheLastSecond) {
   EXPECT_EQ(Run(46, 15), Scene46(497, "", "0xf8f8f8"));
   EXPECT_EQ(Run(46, 499), Scene46(386, "", "0x10101"));
   EXPECT_EQ(Run(46, 500), Scene46(385, "", "0x0"));
-  EXPECT_EQ(SceneRandomState, 1u) << "no draw before picture 51 appears";
+  EXPECT_EQ(Show.SceneRandomState, 1u) << "no draw before picture 51 appears";
   // y is drawn first: 198 + 18467 % 3, then x = 60 + 6334 % 3.
   EXPECT_EQ(Run(46, 501, OneStepOn),
             Scene46(385, "BlendAlphaKeyed(Back,61,200,P51,1,0xff00ff)", "0x0"));

@@ -16,7 +16,8 @@ class ScanlinesCalls : public ::testing::Test {
 TEST_F(ScanlinesCalls, SetUpAndTearDownStepsLoadAndReleaseTheirPictures) {
   ExpectSetUp(harness, 58, {70, 71, 72, 73, 74, 110});
   ExpectTearDown(harness, 60, {70, 71, 72, 73, 74, 110});
-  // Picture 118 is a TGA: decoding it as anything else would leave its handle null.
+  // Picture 118 is a TGA: ExpectSetUp checks it has the size of the table, which no other
+  // decoder would give it.
   ExpectSetUp(harness, 61, {117, 118, 119, 144, 145, 146, 147, 148, 149});
   ExpectTearDown(harness, 63, {117, 118, 119, 144, 145, 146, 147, 148, 149});
 }
@@ -56,7 +57,7 @@ TEST_F(ScanlinesCalls, Entry59WindowCaptionsFlashAndFadeOut) {
   for (const auto& c : cases) {
     EXPECT_EQ(RecordFrame(harness, 59, c.t), Expected059(c.sx, c.sy, c.flash, c.handOff))
         << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(CallTestSeed, 8)) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(CallTestSeed, 8)) << "t = " << c.t;
   }
 }
 
@@ -104,7 +105,7 @@ TEST_F(ScanlinesCalls, Entry62SlidePanelPhasesAndBothFades) {
   for (const auto& c : cases) {
     EXPECT_EQ(RecordFrame(harness, 62, c.t), Expected062(c.x, c.panels, c.handOff))
         << "t = " << c.t;
-    EXPECT_EQ(SceneRandomState, StateAfterDraws(CallTestSeed, 8)) << "t = " << c.t;
+    EXPECT_EQ(Show.SceneRandomState, StateAfterDraws(CallTestSeed, 8)) << "t = " << c.t;
   }
 }
 

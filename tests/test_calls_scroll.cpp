@@ -18,7 +18,7 @@ class ScrollCalls : public ::testing::Test {
   // The generator at its start-up state draws 41, 18467, 6334 first: the overlay gets
   // alpha 10 + 41 % 5 = 11, y = 60 + 18467 % 4 = 63, x = 6334 % 4 = 2.
   Calls Run(uint32_t t) {
-    SceneRandomState = 1;
+    Show.SceneRandomState = 1;
     RecordingClear();
     h.Call(32, t);
     return RecordedCalls();
@@ -44,14 +44,14 @@ class ScrollCalls : public ::testing::Test {
 const std::string Frame43 = "BlitKeyed(Work,0,60,0,0,P43,0,0,0,0,0xff00ff)";
 
 TEST_F(ScrollCalls, SetUpDecodesTheActAndTearDownReleasesIt) {
-  for (int n : {35, 42, 43, 44, 45, 150, 151}) EXPECT_NE(Pictures[n], nullptr) << n;
+  for (int n : {35, 42, 43, 44, 45, 150, 151}) EXPECT_NE(Show.Pictures[n], nullptr) << n;
   // The background is the act's one TGA picture: 800 wide, repeated across the band.
-  EXPECT_EQ(Pictures[35]->width, 800u);
+  EXPECT_EQ(Show.Pictures[35]->width, 800u);
   RecordingClear();
   h.Call(33, 0);
   EXPECT_TRUE(RecordedCalls().empty());
-  EXPECT_EQ(SceneDurationMs, 0u);
-  for (int n : {35, 42, 43, 44, 45, 150, 151}) EXPECT_EQ(Pictures[n], nullptr) << n;
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  for (int n : {35, 42, 43, 44, 45, 150, 151}) EXPECT_EQ(Show.Pictures[n], nullptr) << n;
 }
 
 TEST_F(ScrollCalls, PhaseBoundsOfTheFrameAndTheLine) {

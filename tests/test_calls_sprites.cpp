@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/surface.h"
-#include "scenes/act_sprites.h"
+#include "show/sprite_tables.h"
+#include "tests/support/calls_expect.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
 
@@ -19,15 +20,15 @@ class SpritesCalls : public ::testing::Test {
  protected:
   void SetUp() override {
     h.LoadActOf(79);
-    SpriteTablesReset();
-    FrameCount = 0;
+    Show.PopUpSprite = PopUpSpriteStart, Show.ArrivalSprite = ArrivalSpriteStart;
+    Show.FrameCount = 0;
     RecordingClear();
   }
-  void TearDown() override { SpriteTablesReset(); }
+  void TearDown() override { Show.PopUpSprite = PopUpSpriteStart, Show.ArrivalSprite = ArrivalSpriteStart; }
 
   // Calls entry 79 at t (d = 10200) with the given frame counter; returns its calls.
   std::vector<std::string> Frame(uint32_t t, uint32_t frame = 0) {
-    FrameCount = frame;
+    Show.FrameCount = frame;
     RecordingClear();
     h.Call(79, t);
     return RecordedCalls();
@@ -54,18 +55,18 @@ TEST(SpritesActSteps, SetUpLoadsTheTwentyPicturesAndTearDownReleasesThem) {
   SceneHarness h;
   RecordingClear();
   h.Call(78, 0);
-  EXPECT_EQ(SceneDurationMs, 0u);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
   EXPECT_TRUE(RecordedCalls().empty());
-  for (int n : ActPictures) EXPECT_NE(Pictures[n], nullptr) << "picture " << n;
-  // 35 comes from the TGA decoder; a wrong decoder would leave it null or wrongly sized.
-  ASSERT_NE(Pictures[35], nullptr);
-  EXPECT_EQ(Pictures[35]->width, 800u);
-  EXPECT_EQ(Pictures[35]->height, 360u);
+  for (int n : ActPictures) ExpectLoadedAsTabled(n);
+  // 35 comes from the TGA decoder; the PCX decoder would have made it 1 x 1.
+  ASSERT_NE(Show.Pictures[35], nullptr);
+  EXPECT_EQ(Show.Pictures[35]->width, 800u);
+  EXPECT_EQ(Show.Pictures[35]->height, 360u);
 
   h.Call(80, 0);
-  EXPECT_EQ(SceneDurationMs, 0u);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
   EXPECT_TRUE(RecordedCalls().empty());
-  for (int n : ActPictures) EXPECT_EQ(Pictures[n], nullptr) << "picture " << n;
+  for (int n : ActPictures) EXPECT_EQ(Show.Pictures[n], nullptr) << "picture " << n;
 }
 
 TEST_F(SpritesCalls, BeforeTheSweepEverySpriteRestsAtItsPlace) {
@@ -116,50 +117,50 @@ TEST_F(SpritesCalls, BlinkInFollowsTheFrameCounter) {
 
 TEST_F(SpritesCalls, FigureStaysAwayUpTo4000AndEntersAtTheRightEdge) {
   // With X = 600 the sprite counts as reached by any figure on screen, so only S = 9999 spares it.
-  PopUpSprite[0].X = 600;
+  Show.PopUpSprite[0].X = 600;
   std::vector<std::string> calls = Frame(4000);
   EXPECT_TRUE(CallsOf(calls, 91).empty());
-  EXPECT_EQ(PopUpSprite[0].Hit, 0);
+  EXPECT_EQ(Show.PopUpSprite[0].Hit, 0);
   EXPECT_EQ(CallsOf(calls, 165), std::vector<std::string>{Sprite(165, 600, 150)});
 
   calls = Frame(4001);
   EXPECT_EQ(CallsOf(calls, 91),
             std::vector<std::string>{"BlitKeyed(Work,640,81,322,339,P91,0,0,322,339,0xff00ff)"});
-  EXPECT_EQ(PopUpSprite[0].Hit, 1);
-  EXPECT_EQ(PopUpSprite[0].T, 4001);
+  EXPECT_EQ(Show.PopUpSprite[0].Hit, 1);
+  EXPECT_EQ(Show.PopUpSprite[0].T, 4001);
   EXPECT_TRUE(CallsOf(calls, 165).empty()) << "a sprite is not drawn in the frame of its hit";
 }
 
 TEST_F(SpritesCalls, HitThresholdIsInclusiveAtTheRightEdge) {
   // At t = 4001 S = 640: W + X + 80 = 640 is reached, 639 is not (W = 48).
-  PopUpSprite[0].X = 512;
-  PopUpSprite[1].X = 511;
+  Show.PopUpSprite[0].X = 512;
+  Show.PopUpSprite[1].X = 511;
   Frame(4001);
-  EXPECT_EQ(PopUpSprite[0].Hit, 1);
-  EXPECT_EQ(PopUpSprite[1].Hit, 0);
+  EXPECT_EQ(Show.PopUpSprite[0].Hit, 1);
+  EXPECT_EQ(Show.PopUpSprite[1].Hit, 0);
 }
 
 TEST_F(SpritesCalls, HitUsesTheWidthOfTheSpriteSurface) {
   // A 110-pixel-wide picture 165 makes W + X + 80 = 640, so it is hit as soon as the figure shows.
   Surface* wide = SurfaceCreate(110, 48);
   ASSERT_NE(wide, nullptr);
-  Surface* original = Pictures[165];
-  Pictures[165] = wide;
+  Surface* original = Show.Pictures[165];
+  Show.Pictures[165] = wide;
   Frame(4001);
-  Pictures[165] = original;
+  Show.Pictures[165] = original;
   SurfaceRelease(wide);
-  EXPECT_EQ(PopUpSprite[0].Hit, 1);
-  EXPECT_EQ(PopUpSprite[1].Hit, 0);
+  EXPECT_EQ(Show.PopUpSprite[0].Hit, 1);
+  EXPECT_EQ(Show.PopUpSprite[1].Hit, 0);
 }
 
 TEST_F(SpritesCalls, HitSpriteIsKnockedLeftFromTheNextFrame) {
   // Record 0 (X = 450): W + X + 80 = 578. S = 579 at t = 4335 and 578 at t = 4336.
   EXPECT_EQ(CallsOf(Frame(4335), 165), std::vector<std::string>{Sprite(165, 450, 150)});
-  EXPECT_EQ(PopUpSprite[0].Hit, 0);
+  EXPECT_EQ(Show.PopUpSprite[0].Hit, 0);
 
   EXPECT_TRUE(CallsOf(Frame(4336), 165).empty());
-  EXPECT_EQ(PopUpSprite[0].Hit, 1);
-  EXPECT_EQ(PopUpSprite[0].T, 4336);
+  EXPECT_EQ(Show.PopUpSprite[0].Hit, 1);
+  EXPECT_EQ(Show.PopUpSprite[0].T, 4336);
 
   // 6 pixels left per 5 ms since the hit: 15 ms later it is 18 pixels left.
   EXPECT_EQ(CallsOf(Frame(4351), 165), std::vector<std::string>{Sprite(165, 432, 150)});
@@ -169,9 +170,9 @@ TEST_F(SpritesCalls, HitSpriteIsKnockedLeftFromTheNextFrame) {
 TEST_F(SpritesCalls, ArrivalBeginsOnceTheFigureHasPassedAndSettlesWithoutOvershoot) {
   // Record 6 (picture 168, X = 100): begins once S <= -227, that is at t = 8687 and not 8686.
   EXPECT_TRUE(CallsOf(Frame(8686), 168).empty());
-  EXPECT_EQ(ArrivalSprite[6].Start, 0);
+  EXPECT_EQ(Show.ArrivalSprite[6].Start, 0);
   EXPECT_TRUE(CallsOf(Frame(8687), 168).empty()) << "not drawn in the frame it begins";
-  EXPECT_EQ(ArrivalSprite[6].Start, 8687);
+  EXPECT_EQ(Show.ArrivalSprite[6].Start, 8687);
 
   struct Case {
     uint32_t t;
@@ -202,7 +203,7 @@ TEST_F(SpritesCalls, ClosingSecondShowsOnlyTheArrivalsOnEvenFramesAndFades) {
       "BlitFaded(Back,0,0,Work,255)",
   };
   EXPECT_EQ(Frame(9200, 2), even);
-  EXPECT_EQ(ArrivalSprite[0].Start, 0) << "the closing second changes no record";
+  EXPECT_EQ(Show.ArrivalSprite[0].Start, 0) << "the closing second changes no record";
 
   std::vector<std::string> odd = even;
   odd.erase(odd.begin() + 5, odd.begin() + 12);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/scenes.h"
+#include "tests/support/calls_expect.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr uint32_t FreshRandom = 1;
 
 std::vector<std::string> CallsAt(SceneHarness& h, int entry, uint32_t t) {
-  SceneRandomState = FreshRandom;
+  Show.SceneRandomState = FreshRandom;
   RecordingClear();
   h.Call(entry, t);
   return RecordedCalls();
@@ -44,21 +45,21 @@ TEST(MiddleActSteps, SetUpsLoadAndTearDownsReleaseEveryPicture) {
   for (const ActSteps& act : acts) {
     RecordingClear();
     h.Call(act.setup, 0);
-    EXPECT_EQ(SceneDurationMs, 0u) << act.setup;
-    for (int n : act.pictures) EXPECT_NE(Pictures[n], nullptr) << "picture " << n;
+    EXPECT_EQ(Show.SceneDurationMs, 0u) << act.setup;
+    for (int n : act.pictures) ExpectLoadedAsTabled(n);
     h.Call(act.teardown, 0);
-    EXPECT_EQ(SceneDurationMs, 0u) << act.teardown;
-    for (int n : act.pictures) EXPECT_EQ(Pictures[n], nullptr) << "picture " << n;
+    EXPECT_EQ(Show.SceneDurationMs, 0u) << act.teardown;
+    for (int n : act.pictures) EXPECT_EQ(Show.Pictures[n], nullptr) << "picture " << n;
     EXPECT_TRUE(RecordedCalls().empty());
   }
   // The TGA pictures of these acts keep their sizes through their own decoder.
   h.Call(81, 0);
-  ASSERT_NE(Pictures[68], nullptr);
-  EXPECT_EQ(Pictures[68]->width, 297u);
+  ASSERT_NE(Show.Pictures[68], nullptr);
+  EXPECT_EQ(Show.Pictures[68]->width, 297u);
   h.Call(84, 0);
   h.Call(85, 0);
-  ASSERT_NE(Pictures[83], nullptr);
-  EXPECT_EQ(Pictures[83]->width, 500u);
+  ASSERT_NE(Show.Pictures[83], nullptr);
+  EXPECT_EQ(Show.Pictures[83]->width, 500u);
   h.Call(90, 0);
 }
 
@@ -223,11 +224,11 @@ TEST_F(StripCalls, PanelThresholds) {
 
 TEST_F(StripCalls, SpeedsComeFromTheEntriesBefore) {
   // Called as if it were entry 88 (the entry before lasts 5500 ms): k = 50*5500/5500 = 50.
-  SceneRandomState = FreshRandom;
+  Show.SceneRandomState = FreshRandom;
   RecordingClear();
-  TimelineIndex = 88;
-  SceneElapsedMs = 2750;
-  SceneDurationMs = 5500;
+  Show.TimelineIndex = 88;
+  Show.SceneElapsedMs = 2750;
+  Show.SceneDurationMs = 5500;
   Scene087();
   EXPECT_EQ(RecordedCalls()[0], ShotBack(-25)[0]);
 }

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "music/sound.h"
-// After the player's headers: `Song` below is the shell's song.
 #include "assets/archive.h"
+#include "music/sound.h"
 #include "platform/headless/headless.h"
 #include "platform/wave.h"
 #include "scenes/scene.h"
-#include "shell/display.h"
+#include "shell/display_setup.h"
 #include "shell/entry.h"
 #include "shell/headless_show.h"
-#include "shell/music_hookup.h"
 #include "shell/options.h"
 #include "shell/sequencer.h"
+#include "show/display.h"
+#include "show/music_hookup.h"
 #include "tests/support/scene_harness.h"
 #include "tests/support/shell_expect.h"
 
@@ -56,13 +56,13 @@ class Faults : public ::testing::Test {
   }
 
   // The show from the dialog on; `onFrame` may stop it by returning false.
-  ShowRun Show(HeadlessBackend& backend, bool fullscreen, std::function<bool(const Surface&)> onFrame = nullptr) {
+  ShowRun RunShow(HeadlessBackend& backend, bool fullscreen, std::function<bool(const Surface&)> onFrame = nullptr) {
     ShowRun run;
     HeadlessShowOptions options;
     options.fullscreen = fullscreen;
     options.onFrame = [&](const Surface& frame) {
       ++run.presents;
-      run.lastEntry = TimelineIndex;
+      run.lastEntry = Show.TimelineIndex;
       return onFrame ? onFrame(frame) : true;
     };
     run.code = RunHeadlessShow(backend, options);
@@ -74,8 +74,8 @@ class Faults : public ::testing::Test {
   void ExpectAllUndone(const HeadlessBackend& backend) {
     ExpectDisplayShutDown(backend);
     EXPECT_EQ(WaveBuffer, nullptr);
-    EXPECT_EQ(AssetArchive, nullptr);
-    for (Surface* p : Pictures) EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(Show.AssetArchive, nullptr);
+    for (Surface* p : Show.Pictures) EXPECT_EQ(p, nullptr);
   }
 
   fs::path dir;
@@ -92,12 +92,12 @@ TEST_F(Faults, ASurfaceRefusedInTheMiddleOfAnActsSetUpShowsOneBoxAndEndsTheShow)
     uint32_t failedAt = 0;
     uint64_t presentsAtFailure = 0;
     backend.onIdle = [&](HeadlessBackend& b) {
-      if (!failedAt && !b.errors.empty()) failedAt = TimelineIndex, presentsAtFailure = b.presentCount;
+      if (!failedAt && !b.errors.empty()) failedAt = Show.TimelineIndex, presentsAtFailure = b.presentCount;
     };
-    const ShowRun run = Show(backend, fullscreen);
+    const ShowRun run = RunShow(backend, fullscreen);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.errors, std::vector<std::string>{"Zorvek !: Memory sucked out by evil grobbles !"});
-    EXPECT_EQ(TimelineIndex, 11u);
+    EXPECT_EQ(Show.TimelineIndex, 11u);
     EXPECT_EQ(run.lastEntry, 10u);  // entry 10's; the failed step's own frame finds no display
     EXPECT_EQ(failedAt, 0u);       // the show ended before waiting again
     ExpectAllUndone(backend);
@@ -111,18 +111,18 @@ TEST_F(Faults, ADisplayLostInFullScreenComesBackAtTheFirstFrameAfterTheFocus) {
   uint64_t presentsWhenAway = 0, presentsAway = 0;
   std::vector<uint32_t> firstFrameBack;
   backend.onIdle = [&](HeadlessBackend& b) {
-    if (phase == Playing && TimelineIndex == 4 && SceneElapsedMs > 1000) {
+    if (phase == Playing && Show.TimelineIndex == 4 && Show.SceneElapsedMs > 1000) {
       // Another program takes the screen: the surfaces are lost, the show stops ticking.
       phase = Away, awayAt = b.Now(), presentsWhenAway = b.presentCount;
       b.loseDisplayOnce = true;
-      PostMessage(MainWindow, WM_ACTIVATEAPP, 0, 0);
+      PostMessage(Show.MainWindow, WM_ACTIVATEAPP, 0, 0);
     } else if (phase == Away && b.Now() - awayAt >= 500) {
       presentsAway = b.presentCount - presentsWhenAway;
       phase = Back;
-      PostMessage(MainWindow, WM_ACTIVATEAPP, 1, 0);
+      PostMessage(Show.MainWindow, WM_ACTIVATEAPP, 1, 0);
     }
   };
-  const ShowRun run = Show(backend, true, [&](const Surface& frame) {
+  const ShowRun run = RunShow(backend, true, [&](const Surface& frame) {
     if (phase != Back) return true;
     for (uint32_t y = 0; y < frame.height; ++y)
       firstFrameBack.insert(firstFrameBack.end(), SurfaceRow(&frame, y), SurfaceRow(&frame, y) + frame.width);
@@ -160,11 +160,11 @@ TEST_F(Faults, ABusySoundDeviceEndsSetUpWithItsBoxAndSilentPlaysWithoutIt) {
     HeadlessBackend backend(0);
     // RunHeadlessShow puts the null device in place for its own runs; the device the user's
     // sound card gives is what matters here, so set-up is run directly.
-    ResetShowState();
+    ShowReset();
     PlatformSetBackend(&backend);
     SoundUseThread(false);
     MusicInstallFileRoutines();
-    FullscreenMode = fullscreen;
+    Show.FullscreenMode = fullscreen;
     InitDemo();
     EXPECT_EQ(busy.opens, 1);
     EXPECT_EQ(backend.errors, std::vector<std::string>{"Zorvek !: module audio channel not free"});
@@ -189,9 +189,9 @@ TEST_F(Faults, ABusySoundDeviceEndsSetUpWithItsBoxAndSilentPlaysWithoutIt) {
   EXPECT_TRUE(options.silent);
   HeadlessBackend backend(0);
   int32_t orderAt20s = -1;
-  const ShowRun run = Show(backend, false, [&](const Surface&) {
+  const ShowRun run = RunShow(backend, false, [&](const Surface&) {
     if (backend.Now() < 20000) return true;
-    orderAt20s = SongGetOrder(Song);
+    orderAt20s = SongGetOrder(Show.Soundtrack);
     return false;
   });
   EXPECT_EQ(run.code, 0);
@@ -209,11 +209,11 @@ TEST_F(Faults, EscapeDuringASetUpStepEndsTheShowAfterTheStep) {
     HeadlessBackend backend(0);
     bool pressed = false;
     uint32_t picturesLoaded = 0;
-    const ShowRun run = Show(backend, false, [&](const Surface&) {
-      if (TimelineIndex == step && !pressed) {
+    const ShowRun run = RunShow(backend, false, [&](const Surface&) {
+      if (Show.TimelineIndex == step && !pressed) {
         pressed = true;
-        for (Surface* p : Pictures) picturesLoaded += p != nullptr;
-        PostMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+        for (Surface* p : Show.Pictures) picturesLoaded += p != nullptr;
+        PostMessage(Show.MainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
       }
       return true;
     });
@@ -232,23 +232,23 @@ TEST_F(Faults, TheWindowClosedAsTheShowReachesItsEndClosesOnce) {
   for (const bool userFirst : {true, false}) {
     SCOPED_TRACE(userFirst ? "close box first" : "terminator first");
     HeadlessBackend backend(0);
-    ResetShowState();
+    ShowReset();
     PlatformSetBackend(&backend);
     WaveUseNullDevice();
     SoundUseThread(false);
     MusicInstallFileRoutines();
-    FullscreenMode = 0;
+    Show.FullscreenMode = 0;
     InitDemo();
-    ASSERT_NE(Song, nullptr);
-    TimelineIndex = 107;
-    SceneDurationMs = 0;
-    SceneStartMs = backend.Now();
+    ASSERT_NE(Show.Soundtrack, nullptr);
+    Show.TimelineIndex = 107;
+    Show.SceneDurationMs = 0;
+    Show.SceneStartMs = backend.Now();
     int closes = 0, destroys = 0;
     bool clicked = false;
     backend.onIdle = [&](HeadlessBackend&) {
       if (clicked) return;
       clicked = true;
-      if (userFirst) PostMessage(MainWindow, WM_CLOSE, 0, 0);
+      if (userFirst) PostMessage(Show.MainWindow, WM_CLOSE, 0, 0);
     };
     backend.onPresent = [&](const Surface&) { ADD_FAILURE() << "a frame after the end"; };
     // Watch the messages reaching the window as the loop dispatches them.
@@ -268,21 +268,21 @@ TEST_F(Faults, TheWindowClosedAsTheShowReachesItsEndClosesOnce) {
       if (backend.onIdle) backend.onIdle(backend);
       backend.AdvanceClock(15);
       SequencerTick();
-      if (!userFirst && TimelineIndex == 108 && closes == 0) PostMessage(MainWindow, WM_CLOSE, 0, 0);
+      if (!userFirst && Show.TimelineIndex == 108 && closes == 0) PostMessage(Show.MainWindow, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(TimelineIndex, 108u);
-    EXPECT_EQ(Song, nullptr);  // the terminator's tick ended the music either way
+    EXPECT_EQ(Show.TimelineIndex, 108u);
+    EXPECT_EQ(Show.Soundtrack, nullptr);  // the terminator's tick ended the music either way
     EXPECT_GE(closes, 1);
     EXPECT_TRUE(backend.errors.empty());
     // The close box alone leaves the song to the end of the program; RunHeadlessShow and main
     // free it then. Either way nothing of the display is left.
-    EXPECT_EQ(MainWindow, nullptr);
-    EXPECT_EQ(DirectDrawDevice, nullptr);
+    EXPECT_EQ(Show.MainWindow, nullptr);
+    EXPECT_EQ(Show.DirectDrawDevice, nullptr);
     EXPECT_FALSE(backend.windowOpen);
-    if (Song) SongFree(Song), Song = nullptr;
+    if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
     SoundClose();
-    ArchiveFree();
+    ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
     EXPECT_EQ(WaveBuffer, nullptr);
     SoundUseThread(true);
     PlatformSetBackend(nullptr);
@@ -317,14 +317,14 @@ TEST_F(Faults, MissingOrUnreadableDataFilesEndTheShowWithOneBoxNamingThem) {
     fs::copy_file(fs::path(GeneratedDataDir()) / c.file, dir / c.file);
     c.damage(dir / c.file);
     HeadlessBackend backend(0);
-    const ShowRun run = Show(backend, false);
+    const ShowRun run = RunShow(backend, false);
     EXPECT_EQ(run.code, 0);
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0].rfind("Zorvek !: ", 0), 0u);
     EXPECT_NE(run.errors[0].find(c.error), std::string::npos) << run.errors[0];
     // Only entry 0's tick could have run (its frame is not presented without a display).
     EXPECT_EQ(run.presents, 0u);
-    EXPECT_LE(TimelineIndex, c.lastEntry);
+    EXPECT_LE(Show.TimelineIndex, c.lastEntry);
     ExpectAllUndone(backend);
     fs::remove_all(dir / c.file);
     fs::copy_file(fs::path(GeneratedDataDir()) / c.file, dir / c.file);

@@ -451,24 +451,24 @@ uint32_t StateBefore(uint32_t value) {
 }
 
 TEST(SceneConventions, RandomSourceAndFlickerThreshold) {
-  SceneRandomState = 1;
+  Show.SceneRandomState = 1;
   EXPECT_EQ(SceneRandom(), 41);
   EXPECT_EQ(SceneRandom(), 18467);
   EXPECT_EQ(SceneRandom(), 6334);
-  SceneRandomState = StateBefore(16000);
+  Show.SceneRandomState = StateBefore(16000);
   EXPECT_FALSE(FlickerOn());
-  SceneRandomState = StateBefore(16001);
+  Show.SceneRandomState = StateBefore(16001);
   EXPECT_TRUE(FlickerOn());
-  SceneRandomState = StateBefore(0x7FFF);
+  Show.SceneRandomState = StateBefore(0x7FFF);
   EXPECT_EQ(SceneRandom(), 32767);
-  SceneRandomState = 1;
+  Show.SceneRandomState = 1;
 }
 
 TEST(SceneConventions, HandOffsAndTheWhiteFlash) {
   auto work = Solid(640, 480, 0x00C8C8C8);  // 200 in every colour byte
   auto back = Solid(640, 480, 0x00FFFFFF);
-  WorkBuffer = work.get();
-  BackBuffer = back.get();
+  Show.WorkBuffer = work.get();
+  Show.BackBuffer = back.get();
   struct Case {
     const char* what;
     std::function<void()> handOff;
@@ -485,25 +485,25 @@ TEST(SceneConventions, HandOffsAndTheWhiteFlash) {
   };
   for (const Case& c : cases) {
     for (uint32_t y = 0; y < 480; ++y) std::fill_n(SurfaceRow(back.get(), y), 640, 0x00FFFFFFu);
-    SceneElapsedMs = c.t;
-    SceneDurationMs = c.d;
+    Show.SceneElapsedMs = c.t;
+    Show.SceneDurationMs = c.d;
     c.handOff();
     EXPECT_EQ(Px(back.get(), 0, 0), c.want * 0x010101u) << c.what;
     EXPECT_EQ(Px(back.get(), 639, 479), c.want * 0x010101u) << c.what;
   }
 
   // White flash over 500 ms: at t = 100 the amount is 255 - 51 = 204.
-  SceneElapsedMs = 100;
+  Show.SceneElapsedMs = 100;
   WhiteFlash(500);
   EXPECT_EQ(Px(work.get(), 320, 240), ((200u * 51 + 255u * 204) >> 8) * 0x010101u);
   const uint32_t after = Px(work.get(), 0, 0);
-  SceneElapsedMs = 500;
+  Show.SceneElapsedMs = 500;
   WhiteFlash(500);
   EXPECT_EQ(Px(work.get(), 0, 0), after);
 
-  WorkBuffer = BackBuffer = nullptr;
-  SceneElapsedMs = 0;
-  SceneDurationMs = uint32_t(SelfEnding);
+  Show.WorkBuffer = Show.BackBuffer = nullptr;
+  Show.SceneElapsedMs = 0;
+  Show.SceneDurationMs = uint32_t(SelfEnding);
 }
 
 }  // namespace

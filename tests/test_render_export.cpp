@@ -18,15 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "assets/archive.h"
 #include "music/sound.h"
-// After the player's headers: `Song` below is the shell's song.
 #include "platform/headless/headless.h"
 #include "platform/wave.h"
 #include "shell/frame_export.h"
 #include "shell/headless_show.h"
-#include "shell/music_hookup.h"
 #include "shell/render_export.h"
 #include "shell/sequencer.h"
+#include "show/music_hookup.h"
 #include "tests/support/scene_harness.h"
 
 namespace fs = std::filesystem;
@@ -102,11 +102,11 @@ ShowRecord RecordShow(uint32_t untilMs) {
   options.onFrame = [&](const Surface&) {
     if (!started) {
       // The first tick comes at once: entry 0's start is set-up.
-      EXPECT_EQ(backend.Now(), SceneStartMs);
-      setup = SceneStartMs, started = true;
+      EXPECT_EQ(backend.Now(), Show.SceneStartMs);
+      setup = Show.SceneStartMs, started = true;
     }
     const uint32_t at = backend.Now() - setup;
-    record.frames.push_back({at, TimelineIndex, SceneElapsedMs});
+    record.frames.push_back({at, Show.TimelineIndex, Show.SceneElapsedMs});
     return untilMs == 0 || at < untilMs;
   };
   RunHeadlessShow(backend, options);
@@ -126,9 +126,9 @@ std::vector<int16_t> OfflineRender(uint32_t songStartMs, uint32_t endMs, const f
   WaveNullSetClock(OfflineNow);
   WaveNullCaptureTo(wav.c_str());
   SoundUseThread(false);
-  WriteBlock = 0;
+  SoundResetBlockPosition();
   OfflineClock = 0;
-  EXPECT_TRUE(SoundInit(44100, 0));
+  EXPECT_TRUE(SoundInit(ShowSoundRate, 0));
   struct Song* song = SongLoad((GeneratedDataDir() + "/kwo.xm").c_str(), nullptr);
   EXPECT_NE(song, nullptr);
   for (uint32_t ms = 0; ms <= endMs; ++ms) {

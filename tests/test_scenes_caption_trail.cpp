@@ -24,7 +24,7 @@ std::vector<uint32_t> Strip(const SceneHarness& h, const Surface* s) {
 }
 
 // Backdrop pixel that lands on strip pixel (x, r) when the backdrop is not shaken (odd t).
-uint32_t Backdrop(const SceneHarness& h, int x, int r) { return h.Pixel(Pictures[49], x, 5 + r); }
+uint32_t Backdrop(const SceneHarness& h, int x, int r) { return h.Pixel(Show.Pictures[49], x, 5 + r); }
 
 // One frame of the trail fade: the backdrop blended over the old pixel at alpha 50.
 uint32_t Faded(uint32_t old, uint32_t backdrop) {
@@ -59,16 +59,16 @@ class CaptionTrail : public ::testing::Test {
   // and the frame's rows 65 to 87 are the strip. Only odd t, where nothing shakes.
   void CaptionFrame(int entry, uint32_t t, int coveredLeft, int coveredRight) {
     ASSERT_EQ(t & 1, 1u);
-    const std::vector<uint32_t> before = Strip(h, WorkBuffer);
+    const std::vector<uint32_t> before = Strip(h, Show.WorkBuffer);
     h.Call(entry, t);
     for (int r = 0; r < StripRows; ++r) {
       for (int x = 0; x < 640; ++x) {
         if (x >= coveredLeft && x < coveredRight) continue;
-        ASSERT_EQ(h.Pixel(WorkBuffer, x, StripTop + r), Faded(before[r * 640 + x], Backdrop(h, x, r)))
+        ASSERT_EQ(h.Pixel(Show.WorkBuffer, x, StripTop + r), Faded(before[r * 640 + x], Backdrop(h, x, r)))
             << "entry " << entry << " t=" << t << " at " << x << "," << StripTop + r;
       }
     }
-    ASSERT_EQ(Strip(h, BackBuffer), Strip(h, WorkBuffer)) << "entry " << entry << " t=" << t;
+    ASSERT_EQ(Strip(h, Show.BackBuffer), Strip(h, Show.WorkBuffer)) << "entry " << entry << " t=" << t;
   }
   SceneHarness h;
 };
@@ -76,13 +76,13 @@ class CaptionTrail : public ::testing::Test {
 TEST_F(CaptionTrail, Entry37LaysCleanBackdropRowsIntoTheStrip) {
   int differing = 0;
   for (int x = 0; x < 640; ++x)
-    if (h.Pixel(WorkBuffer, x, StripTop) != Backdrop(h, x, 0)) ++differing;
+    if (h.Pixel(Show.WorkBuffer, x, StripTop) != Backdrop(h, x, 0)) ++differing;
   ASSERT_GT(differing, 0) << "entry 35 must leave something the strip preparation overwrites";
 
   h.Call(37, 501);
   for (int r = 0; r < StripRows; ++r)
     for (int x = 0; x < 640; ++x)
-      ASSERT_EQ(h.Pixel(WorkBuffer, x, StripTop + r), Backdrop(h, x, r)) << x << "," << r;
+      ASSERT_EQ(h.Pixel(Show.WorkBuffer, x, StripTop + r), Backdrop(h, x, r)) << x << "," << r;
 }
 
 TEST_F(CaptionTrail, TrailFadesFrameByFrameAndCarriesAcrossTheCaptionScenes) {
@@ -98,17 +98,17 @@ TEST_F(CaptionTrail, TrailFadesFrameByFrameAndCarriesAcrossTheCaptionScenes) {
   for (uint32_t t = 15; t < 750; t += 90) CaptionFrame(39, t, 13, 640);
 
   // Entry 40 shows the caption at rest straight in the frame and leaves the strip alone.
-  const std::vector<uint32_t> kept = Strip(h, WorkBuffer);
+  const std::vector<uint32_t> kept = Strip(h, Show.WorkBuffer);
   h.Call(40, 101);
   h.Call(40, 346);
-  EXPECT_EQ(Strip(h, WorkBuffer), kept);
+  EXPECT_EQ(Strip(h, Show.WorkBuffer), kept);
   int captionPixels = 0;
   for (int r = 0; r < StripRows; ++r) {
     for (int x = 0; x < 614; ++x) {
-      const uint32_t c = h.Pixel(Pictures[48], x, r);
+      const uint32_t c = h.Pixel(Show.Pictures[48], x, r);
       if (c == 0xFF00FF) continue;
       ++captionPixels;
-      ASSERT_EQ(h.Pixel(BackBuffer, 13 + x, StripTop + r), c) << x << "," << r;
+      ASSERT_EQ(h.Pixel(Show.BackBuffer, 13 + x, StripTop + r), c) << x << "," << r;
     }
   }
   EXPECT_GT(captionPixels, 0);
@@ -123,7 +123,7 @@ TEST_F(CaptionTrail, TrailFadesFrameByFrameAndCarriesAcrossTheCaptionScenes) {
   int trail = 0;
   for (int r = 0; r < StripRows; ++r)
     for (int x = 314; x < 627; ++x)
-      if (LargestChannelGap(h.Pixel(WorkBuffer, x, StripTop + r), Backdrop(h, x, r)) > 40) ++trail;
+      if (LargestChannelGap(h.Pixel(Show.WorkBuffer, x, StripTop + r), Backdrop(h, x, r)) > 40) ++trail;
   EXPECT_GT(trail, 0) << "the shrinking caption left no trail";
 
   // Twenty frames later that trail has faded to within a few levels of the backdrop.
@@ -132,7 +132,7 @@ TEST_F(CaptionTrail, TrailFadesFrameByFrameAndCarriesAcrossTheCaptionScenes) {
   }
   for (int r = 0; r < StripRows; ++r)
     for (int x = 314; x < 627; ++x)
-      EXPECT_LE(LargestChannelGap(h.Pixel(WorkBuffer, x, StripTop + r), Backdrop(h, x, r)), 8)
+      EXPECT_LE(LargestChannelGap(h.Pixel(Show.WorkBuffer, x, StripTop + r), Backdrop(h, x, r)), 8)
           << x << "," << r;
 }
 
@@ -141,8 +141,8 @@ TEST_F(CaptionTrail, ShrinkingCaptionEndsAsASliverAtTheLeftEdge) {
   for (uint32_t t = 15; t < 750; t += 30) h.Call(41, t | 1);
   CaptionFrame(42, 749, 0, 1);
   // The frame outside the strip is the plain backdrop with the panel, unchanged by the caption.
-  EXPECT_EQ(h.Pixel(BackBuffer, 20, 100), h.Pixel(Pictures[49], 20, 40));
-  EXPECT_EQ(h.Pixel(BackBuffer, 5, 64), h.Pixel(Pictures[49], 5, 4));
+  EXPECT_EQ(h.Pixel(Show.BackBuffer, 20, 100), h.Pixel(Show.Pictures[49], 20, 40));
+  EXPECT_EQ(h.Pixel(Show.BackBuffer, 5, 64), h.Pixel(Show.Pictures[49], 5, 4));
 }
 
 }  // namespace

@@ -17,16 +17,16 @@ constexpr uint32_t KeyForeground = 0xFF0000;  // picture 28's transparent colour
 TEST(FirstActsFrames, PictureElevenAtRest) {
   SceneHarness harness;
   harness.LoadActOf(3);
-  FillRect(BackBuffer, 0, 0, 640, 480, Marker);
+  FillRect(Show.BackBuffer, 0, 0, 640, 480, Marker);
   harness.Call(9, 700);
-  const Surface* p11 = Pictures[11];
+  const Surface* p11 = Show.Pictures[11];
   ASSERT_EQ(p11->width, 171u);
   ASSERT_EQ(p11->height, 276u);
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       const bool inside = x >= 234 && x < 234 + 171 && y >= 102 && y < 102 + 276;
       const uint32_t expected = inside ? harness.Pixel(p11, x - 234, y - 102) : 0u;
-      ASSERT_EQ(harness.Pixel(BackBuffer, x, y), expected) << x << "," << y;
+      ASSERT_EQ(harness.Pixel(Show.BackBuffer, x, y), expected) << x << "," << y;
     }
   }
 }
@@ -35,15 +35,15 @@ TEST(FirstActsFrames, PictureElevenAtRest) {
 // frames show what entry 22's uncleared WorkBuffer keeps there whatever the art looks like.
 class KeyedForeground {
  public:
-  KeyedForeground() : original_(Pictures[28]), fixture_(SurfaceCreate(640, 360)) {
+  KeyedForeground() : original_(Show.Pictures[28]), fixture_(SurfaceCreate(640, 360)) {
     for (uint32_t y = 0; y < 360; ++y) {
       uint32_t* row = SurfaceRow(fixture_, y);
       for (uint32_t x = 0; x < 640; ++x) row[x] = x < 64 ? KeyForeground : 0x404040;
     }
-    Pictures[28] = fixture_;
+    Show.Pictures[28] = fixture_;
   }
   ~KeyedForeground() {
-    Pictures[28] = original_;
+    Show.Pictures[28] = original_;
     SurfaceRelease(fixture_);
   }
   KeyedForeground(const KeyedForeground&) = delete;
@@ -61,12 +61,12 @@ TEST(FirstActsFrames, FlightKeepsLeftoversBeforeTheBurstOnly) {
   harness.LoadActOf(22);
   KeyedForeground foreground;
 
-  FillRect(WorkBuffer, 0, 0, 640, 480, Marker);
+  FillRect(Show.WorkBuffer, 0, 0, 640, 480, Marker);
   harness.Call(22, 699);
   int kept = 0;
   for (int y = 60; y < 420; ++y) {
     for (int x = 0; x < 118; ++x) {
-      const uint32_t now = harness.Pixel(WorkBuffer, x, y);
+      const uint32_t now = harness.Pixel(Show.WorkBuffer, x, y);
       if (x >= 64) {
         // The foreground is opaque here; the faint overlay may lift it by a few levels.
         ASSERT_NE(now, Marker) << x << "," << y;
@@ -78,14 +78,14 @@ TEST(FirstActsFrames, FlightKeepsLeftoversBeforeTheBurstOnly) {
   // The keyed-out columns keep the marker, the overlay's sparse specks aside.
   EXPECT_GT(kept, 64 * 360 * 9 / 10);
   for (int y : {0, 59, 420, 479}) {
-    for (int x = 0; x < 640; ++x) ASSERT_EQ(harness.Pixel(WorkBuffer, x, y), 0u) << x << "," << y;
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(harness.Pixel(Show.WorkBuffer, x, y), 0u) << x << "," << y;
   }
 
-  FillRect(WorkBuffer, 0, 0, 640, 480, Marker);
+  FillRect(Show.WorkBuffer, 0, 0, 640, 480, Marker);
   harness.Call(22, 700);
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      ASSERT_NE(harness.Pixel(WorkBuffer, x, y), Marker) << x << "," << y;
+      ASSERT_NE(harness.Pixel(Show.WorkBuffer, x, y), Marker) << x << "," << y;
     }
   }
 }
@@ -100,16 +100,16 @@ TEST(FirstActsFrames, FlightObjectLeavesATrailInTheKeyedColumns) {
   auto litInStartArea = [&] {
     int lit = 0;
     for (int y = 329; y < 369; ++y) {
-      for (int x = 6; x < 46; ++x) lit += harness.Pixel(WorkBuffer, x, y) != 0;
+      for (int x = 6; x < 46; ++x) lit += harness.Pixel(Show.WorkBuffer, x, y) != 0;
     }
     return lit;
   };
 
-  ClearSurface(WorkBuffer);
+  ClearSurface(Show.WorkBuffer);
   harness.Call(22, 300);
   const int single = litInStartArea();
 
-  ClearSurface(WorkBuffer);
+  ClearSurface(Show.WorkBuffer);
   for (uint32_t t = 15; t <= 300; t += 15) harness.Call(22, t);
   const int played = litInStartArea();
 
@@ -126,14 +126,14 @@ TEST(FirstActsFrames, ZoomingHandOffAndBlackBars) {
     harness.Call(23, t);
     for (int y : {0, 30, 59, 420, 450, 479}) {
       for (int x = 0; x < 640; ++x) {
-        ASSERT_EQ(harness.Pixel(BackBuffer, x, y), 0u) << "t=" << t << " " << x << "," << y;
+        ASSERT_EQ(harness.Pixel(Show.BackBuffer, x, y), 0u) << "t=" << t << " " << x << "," << y;
       }
     }
   }
   // At 4750 the copied part is 311x233 from (164, 123): the screen centre shows (319, 239).
   harness.Call(23, 4750);
-  EXPECT_EQ(harness.Pixel(BackBuffer, 320, 240), harness.Pixel(WorkBuffer, 319, 239));
-  EXPECT_NE(harness.Pixel(BackBuffer, 320, 100), 0u);
+  EXPECT_EQ(harness.Pixel(Show.BackBuffer, 320, 240), harness.Pixel(Show.WorkBuffer, 319, 239));
+  EXPECT_NE(harness.Pixel(Show.BackBuffer, 320, 100), 0u);
 }
 
 // Every frame of the letterboxed scenes, on a 15 ms clock: nothing they draw reaches the bars
@@ -146,11 +146,11 @@ TEST(FirstActsFrames, LetterboxedScenesKeepTheBarsBlack) {
     if (entry == 3 || entry == 20) harness.LoadActOf(entry);
     const uint32_t d = uint32_t(Timeline[entry].DurationMs);
     for (uint32_t t = 15; t < d; t += 15) {
-      FillRect(BackBuffer, 0, 0, 640, 480, Marker);
+      FillRect(Show.BackBuffer, 0, 0, 640, 480, Marker);
       harness.Call(entry, t);
       for (int y = 0; y < 480; y += (y == 59 ? 361 : 1)) {
         for (int x = 0; x < 640; ++x) {
-          ASSERT_EQ(harness.Pixel(BackBuffer, x, y), 0u)
+          ASSERT_EQ(harness.Pixel(Show.BackBuffer, x, y), 0u)
               << "entry " << entry << " t=" << t << " at " << x << "," << y;
         }
       }

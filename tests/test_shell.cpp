@@ -12,18 +12,18 @@
 #include <tuple>
 #include <vector>
 
-#include "music/sound.h"
-// After the player's headers: `Song` below is the shell's song.
 #include "assets/archive.h"
+#include "music/sound.h"
 #include "platform/headless/headless.h"
 #include "platform/wave.h"
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
-#include "shell/display.h"
+#include "shell/display_setup.h"
 #include "shell/entry.h"
 #include "shell/headless_show.h"
-#include "shell/music_hookup.h"
 #include "shell/sequencer.h"
+#include "show/display.h"
+#include "show/music_hookup.h"
 #include "tests/support/scene_harness.h"
 #include "tests/support/shell_expect.h"
 
@@ -37,7 +37,7 @@ class Shell : public ::testing::Test {
   Shell() : backend(ClockStart) {}
 
   void SetUp() override {
-    ResetShowState();
+    ShowReset();
     PlatformSetBackend(&backend);
     WaveUseNullDevice();
     WaveSetOpenFails(false);
@@ -47,9 +47,9 @@ class Shell : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (Song) SongFree(Song), Song = nullptr;
+    if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
     SoundClose();
-    ArchiveFree();
+    ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
     ShutdownDemo();
     SoundUseThread(true);
     WaveSetOpenFails(false);
@@ -59,11 +59,11 @@ class Shell : public ::testing::Test {
   }
 
   void StartWindowed() {
-    FullscreenMode = 0;
+    Show.FullscreenMode = 0;
     InitDemo();
     ASSERT_TRUE(backend.errors.empty()) << backend.errors[0];
-    ASSERT_NE(WorkBuffer, nullptr);
-    ASSERT_NE(Song, nullptr) << "kwo.xm was not generated in " << GeneratedDataDir();
+    ASSERT_NE(Show.WorkBuffer, nullptr);
+    ASSERT_NE(Show.Soundtrack, nullptr) << "kwo.xm was not generated in " << GeneratedDataDir();
   }
 
   // Takes every queued message without dispatching it (the quit message last, if posted).
@@ -117,18 +117,18 @@ class Shell : public ::testing::Test {
 
 TEST_F(Shell, TicksStartEvery15MsAcrossTheClockWrapAndTheFirstOneAtOnce) {
   StartWindowed();
-  EXPECT_EQ(SceneStartMs, ClockStart);
+  EXPECT_EQ(Show.SceneStartMs, ClockStart);
   // Entry 1 (a black second) from the start, so every tick is a frame until it ends.
-  TimelineIndex = 1;
-  SceneDurationMs = 1000;
+  Show.TimelineIndex = 1;
+  Show.SceneDurationMs = 1000;
   std::vector<uint32_t> presentedAt, elapsed;
   backend.onPresent = [&](const Surface&) {
     presentedAt.push_back(backend.Now());
-    elapsed.push_back(SceneElapsedMs);
+    elapsed.push_back(Show.SceneElapsedMs);
   };
   bool closed = false;
   const int code = RunLoop([&] {
-    if (TimelineIndex == 2 && !closed) closed = true, PostMessage(MainWindow, WM_CLOSE, 0, 0);
+    if (Show.TimelineIndex == 2 && !closed) closed = true, PostMessage(Show.MainWindow, WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(code, 0);
   ASSERT_EQ(presentedAt.size(), 67u);  // t = 0, 15, ... 990; the tick at 1005 advances
@@ -137,34 +137,34 @@ TEST_F(Shell, TicksStartEvery15MsAcrossTheClockWrapAndTheFirstOneAtOnce) {
     EXPECT_EQ(presentedAt[k], ClockStart + uint32_t(15 * k)) << k;
     EXPECT_EQ(elapsed[k], uint32_t(15 * k)) << k;
   }
-  EXPECT_EQ(FrameCount, 67u);
-  EXPECT_EQ(SceneStartMs, ClockStart + 1005u);  // past the wrap: 493
-  EXPECT_EQ(DirectDrawDevice, nullptr);
+  EXPECT_EQ(Show.FrameCount, 67u);
+  EXPECT_EQ(Show.SceneStartMs, ClockStart + 1005u);  // past the wrap: 493
+  EXPECT_EQ(Show.DirectDrawDevice, nullptr);
 }
 
 TEST_F(Shell, NothingTicksWhileInactiveAndAnExpiredEntryEndsAtTheFirstActiveTick) {
   StartWindowed();
-  PostMessage(MainWindow, WM_ACTIVATEAPP, 0, 0);  // focus lost right after it was given
-  TimelineIndex = 1;
-  SceneDurationMs = 1000;
+  PostMessage(Show.MainWindow, WM_ACTIVATEAPP, 0, 0);  // focus lost right after it was given
+  Show.TimelineIndex = 1;
+  Show.SceneDurationMs = 1000;
   uint32_t activatedAt = 0;
   bool closed = false;
   const int code = RunLoop([&] {
     if (!activatedAt && backend.Now() - ClockStart >= 2000) {
       EXPECT_EQ(backend.presentCount, 0u);
-      EXPECT_EQ(TimelineIndex, 1u);
+      EXPECT_EQ(Show.TimelineIndex, 1u);
       activatedAt = backend.Now();
-      PostMessage(MainWindow, WM_ACTIVATEAPP, 1, 0);
+      PostMessage(Show.MainWindow, WM_ACTIVATEAPP, 1, 0);
     }
-    if (TimelineIndex == 2 && !closed) closed = true, PostMessage(MainWindow, WM_CLOSE, 0, 0);
+    if (Show.TimelineIndex == 2 && !closed) closed = true, PostMessage(Show.MainWindow, WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(code, 0);
   ASSERT_NE(activatedAt, 0u);
   // Its second ran out while nobody looked: no frame of it is drawn, the first tick moves on.
   EXPECT_EQ(backend.presentCount, 0u);
-  EXPECT_EQ(FrameCount, 0u);
-  EXPECT_EQ(TimelineIndex, 2u);
-  EXPECT_LT(SceneStartMs - activatedAt, 15u);
+  EXPECT_EQ(Show.FrameCount, 0u);
+  EXPECT_EQ(Show.TimelineIndex, 2u);
+  EXPECT_LT(Show.SceneStartMs - activatedAt, 15u);
 }
 
 // ---------------------------------------------------------------- sequencer
@@ -174,37 +174,37 @@ TEST_F(Shell, SelfEndingEntriesRunOnceAndAdvancingTicksPresentNothing) {
   TakeQueued();
   const uint32_t c = ClockStart;
   TickAt(c);  // entry 0: loads the archive, ends itself; its black frame is shown
-  EXPECT_NE(AssetArchive, nullptr);
-  EXPECT_EQ(SceneDurationMs, 0u);
-  EXPECT_EQ(FrameCount, 1u);
+  EXPECT_NE(Show.AssetArchive, nullptr);
+  EXPECT_EQ(Show.SceneDurationMs, 0u);
+  EXPECT_EQ(Show.FrameCount, 1u);
   EXPECT_EQ(backend.presentCount, 1u);
 
   TickAt(c + 15);  // advance to entry 1, no frame
-  EXPECT_EQ(TimelineIndex, 1u);
-  EXPECT_EQ(SceneDurationMs, 1000u);
-  EXPECT_EQ(SceneStartMs, c + 15);
-  EXPECT_EQ(FrameCount, 1u);
+  EXPECT_EQ(Show.TimelineIndex, 1u);
+  EXPECT_EQ(Show.SceneDurationMs, 1000u);
+  EXPECT_EQ(Show.SceneStartMs, c + 15);
+  EXPECT_EQ(Show.FrameCount, 1u);
   EXPECT_EQ(backend.presentCount, 1u);
 
   TickAt(c + 30);
-  EXPECT_EQ(SceneElapsedMs, 15u);
+  EXPECT_EQ(Show.SceneElapsedMs, 15u);
   TickAt(c + 15 + 999);
-  EXPECT_EQ(TimelineIndex, 1u);
-  EXPECT_EQ(FrameCount, 3u);
+  EXPECT_EQ(Show.TimelineIndex, 1u);
+  EXPECT_EQ(Show.FrameCount, 3u);
   TickAt(c + 15 + 1000);  // 1000 ms since the advance: over
-  EXPECT_EQ(TimelineIndex, 2u);
-  EXPECT_EQ(FrameCount, 3u);
+  EXPECT_EQ(Show.TimelineIndex, 2u);
+  EXPECT_EQ(Show.FrameCount, 3u);
   EXPECT_EQ(backend.presentCount, 3u);
 
   TickAt(c + 1030);  // entry 2: the first act's pictures, then the music starts
-  for (int n = 0; n < 12; ++n) EXPECT_NE(Pictures[n], nullptr) << n;
-  EXPECT_EQ(Song->playing, 1);
-  EXPECT_EQ(FrameCount, 4u);
+  for (int n = 0; n < 12; ++n) EXPECT_NE(Show.Pictures[n], nullptr) << n;
+  EXPECT_EQ(Show.Soundtrack->playing, 1);
+  EXPECT_EQ(Show.FrameCount, 4u);
   EXPECT_EQ(backend.presentCount, 4u);
   TickAt(c + 1045);
-  EXPECT_EQ(TimelineIndex, 3u);
-  EXPECT_EQ(SceneDurationMs, 2400u);
-  EXPECT_EQ(FrameCount, 4u);
+  EXPECT_EQ(Show.TimelineIndex, 3u);
+  EXPECT_EQ(Show.SceneDurationMs, 2400u);
+  EXPECT_EQ(Show.FrameCount, 4u);
   EXPECT_EQ(backend.presentCount, 4u);
   EXPECT_TRUE(backend.errors.empty());
 }
@@ -232,65 +232,65 @@ TEST_F(Shell, AMusicalEndNeedsItsOrderAndARowJustReached) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TimelineIndex = 1;
-    SceneDurationMs = 0;  // a time end would come at once; a musical end never looks at it
-    SceneEndOrder = c.order;
-    SceneEndRow = c.row;
-    MusicOrder = MusicRow = PrevMusicRow = 0;
-    SceneStartMs = backend.Now();
+    Show.TimelineIndex = 1;
+    Show.SceneDurationMs = 0;  // a time end would come at once; a musical end never looks at it
+    Show.SceneEndOrder = c.order;
+    Show.SceneEndRow = c.row;
+    Show.MusicOrder = Show.MusicRow = Show.PrevMusicRow = 0;
+    Show.SceneStartMs = backend.Now();
     int ended = -1;
     for (size_t k = 0; k < c.positions.size() && ended < 0; ++k) {
-      Song->orderPosition.store(c.positions[k].first);
-      Song->row.store(c.positions[k].second);
+      Show.Soundtrack->orderPosition.store(c.positions[k].first);
+      Show.Soundtrack->row.store(c.positions[k].second);
       TickAt(backend.Now() + 15);
-      EXPECT_EQ(MusicOrder, c.positions[k].first);
-      EXPECT_EQ(MusicRow, c.positions[k].second);
-      if (TimelineIndex == 2) ended = int(k);
+      EXPECT_EQ(Show.MusicOrder, c.positions[k].first);
+      EXPECT_EQ(Show.MusicRow, c.positions[k].second);
+      if (Show.TimelineIndex == 2) ended = int(k);
     }
     EXPECT_EQ(ended, c.endsAtTick);
   }
 
   // The row going back marks a new pattern; without a song nothing is sampled.
-  TimelineIndex = 1;
-  SceneDurationMs = 100000;
-  SceneEndOrder = SceneEndRow = -1;
-  Song->orderPosition.store(6), Song->row.store(40);
+  Show.TimelineIndex = 1;
+  Show.SceneDurationMs = 100000;
+  Show.SceneEndOrder = Show.SceneEndRow = -1;
+  Show.Soundtrack->orderPosition.store(6), Show.Soundtrack->row.store(40);
   TickAt(backend.Now() + 15);
-  Song->row.store(2);
+  Show.Soundtrack->row.store(2);
   TickAt(backend.Now() + 15);
-  EXPECT_EQ(PrevMusicRow, -1);
-  EXPECT_EQ(MusicRow, 2);
-  struct Song* song = Song;
-  Song = nullptr;
+  EXPECT_EQ(Show.PrevMusicRow, -1);
+  EXPECT_EQ(Show.MusicRow, 2);
+  Song* song = Show.Soundtrack;
+  Show.Soundtrack = nullptr;
   song->row.store(9), song->orderPosition.store(9);
   TickAt(backend.Now() + 15);
-  EXPECT_EQ(PrevMusicRow, -1);
-  EXPECT_EQ(MusicRow, 2);
-  EXPECT_EQ(MusicOrder, 6);
-  Song = song;
+  EXPECT_EQ(Show.PrevMusicRow, -1);
+  EXPECT_EQ(Show.MusicRow, 2);
+  EXPECT_EQ(Show.MusicOrder, 6);
+  Show.Soundtrack = song;
 }
 
 TEST_F(Shell, TheTerminatorEndsTheMusicAndPostsOneClose) {
   StartWindowed();
   TakeQueued();
-  TimelineIndex = 107;
-  SceneDurationMs = 0;
-  const uint64_t frames = FrameCount, presents = backend.presentCount;
+  Show.TimelineIndex = 107;
+  Show.SceneDurationMs = 0;
+  const uint64_t frames = Show.FrameCount, presents = backend.presentCount;
   TickAt(backend.Now() + 15);
-  EXPECT_EQ(TimelineIndex, 108u);
-  EXPECT_EQ(Song, nullptr);
+  EXPECT_EQ(Show.TimelineIndex, 108u);
+  EXPECT_EQ(Show.Soundtrack, nullptr);
   EXPECT_EQ(WaveBuffer, nullptr);  // sound output closed
   for (int k = 1; k <= 5; ++k) TickAt(backend.Now() + 15);
-  EXPECT_EQ(TimelineIndex, 108u);
-  EXPECT_EQ(FrameCount, frames);
+  EXPECT_EQ(Show.TimelineIndex, 108u);
+  EXPECT_EQ(Show.FrameCount, frames);
   EXPECT_EQ(backend.presentCount, presents);
 
   const std::vector<Message> queued = TakeQueued();
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0].message, uint32_t(WM_CLOSE));
-  EXPECT_EQ(queued[0].window, MainWindow);
+  EXPECT_EQ(queued[0].window, Show.MainWindow);
   DispatchMessage(queued[0]);
-  EXPECT_EQ(DirectDrawDevice, nullptr);
+  EXPECT_EQ(Show.DirectDrawDevice, nullptr);
   EXPECT_TRUE(DispatchQueued());  // the quit message follows
 }
 
@@ -375,31 +375,31 @@ TEST_F(Shell, EachFailingSetUpStepShowsItsOneBoxAndUndoesEverything) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.message) + (c.fullscreen ? " (full screen)" : " (window)"));
     SoundClose();
-    ResetShowState();
+    ShowReset();
     WaveSetOpenFails(false);
     DataDirectory = GeneratedDataDir();
     backend.faults = HeadlessFaults{};
     backend.errors.clear();
-    FullscreenMode = c.fullscreen;
+    Show.FullscreenMode = c.fullscreen;
     c.fault(backend.faults);
 
     InitDemo();
     if (!*c.message) {
       EXPECT_TRUE(backend.errors.empty());
-      EXPECT_NE(WorkBuffer, nullptr);
+      EXPECT_NE(Show.WorkBuffer, nullptr);
       EXPECT_TRUE(backend.fullscreen);
       EXPECT_FALSE(backend.cursorShown);
       ShutdownDemo();
       EXPECT_FALSE(backend.fullscreen);
       EXPECT_TRUE(backend.cursorShown);
-      if (Song) SongFree(Song), Song = nullptr;
+      if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
       continue;
     }
     EXPECT_EQ(backend.errors, std::vector<std::string>{std::string("Zorvek !: ") + c.message});
     ExpectDisplayShutDown(backend);
     // The program then ends: the message loop stops at once with 0.
     EXPECT_EQ(RunLoop(nullptr, 100), 0);
-    EXPECT_EQ(FrameCount, 0u);
+    EXPECT_EQ(Show.FrameCount, 0u);
     EXPECT_EQ(backend.errors.size(), 1u);
   }
   std::filesystem::remove_all(empty);
@@ -407,12 +407,12 @@ TEST_F(Shell, EachFailingSetUpStepShowsItsOneBoxAndUndoesEverything) {
 
 TEST_F(Shell, InitDemoASecondTimeDoesNothing) {
   StartWindowed();
-  const auto before = std::make_tuple(MainWindow, DirectDrawDevice, PrimarySurface, BackBuffer, WorkBuffer, Song);
-  const uint32_t start = SceneStartMs;
+  const auto before = std::make_tuple(Show.MainWindow, Show.DirectDrawDevice, Show.PrimarySurface, Show.BackBuffer, Show.WorkBuffer, Show.Soundtrack);
+  const uint32_t start = Show.SceneStartMs;
   backend.SetClock(ClockStart + 500);
   InitDemo();
-  EXPECT_EQ(std::make_tuple(MainWindow, DirectDrawDevice, PrimarySurface, BackBuffer, WorkBuffer, Song), before);
-  EXPECT_EQ(SceneStartMs, start);
+  EXPECT_EQ(std::make_tuple(Show.MainWindow, Show.DirectDrawDevice, Show.PrimarySurface, Show.BackBuffer, Show.WorkBuffer, Show.Soundtrack), before);
+  EXPECT_EQ(Show.SceneStartMs, start);
   EXPECT_TRUE(backend.errors.empty());
   EXPECT_EQ(backend.windowTitle, "Vexel.Grobbles.2 - The Ozone Fiasco !");
   EXPECT_EQ(TakeQueued().size(), 1u);  // the one activation of the one window
@@ -421,17 +421,18 @@ TEST_F(Shell, InitDemoASecondTimeDoesNothing) {
 TEST_F(Shell, ShutdownForgetsWhatTheDeviceReleasedAndLeavesTheMusicAlone) {
   StartWindowed();
   Scene000();
-  SetupPictures({{0}, {5}});
-  ASSERT_NE(Pictures[5], nullptr);
+  const int pictures[] = {0, 5};
+  SetupPictures(pictures);
+  ASSERT_NE(Show.Pictures[5], nullptr);
   ShutdownDemo();
-  EXPECT_EQ(Pictures[0], nullptr);
-  EXPECT_EQ(Pictures[5], nullptr);
-  EXPECT_EQ(WorkBuffer, nullptr);
-  EXPECT_EQ(BackBuffer, nullptr);
-  EXPECT_EQ(PrimarySurface, nullptr);
-  EXPECT_EQ(MainWindow, nullptr);
+  EXPECT_EQ(Show.Pictures[0], nullptr);
+  EXPECT_EQ(Show.Pictures[5], nullptr);
+  EXPECT_EQ(Show.WorkBuffer, nullptr);
+  EXPECT_EQ(Show.BackBuffer, nullptr);
+  EXPECT_EQ(Show.PrimarySurface, nullptr);
+  EXPECT_EQ(Show.MainWindow, nullptr);
   EXPECT_FALSE(backend.windowOpen);
-  EXPECT_NE(Song, nullptr);
+  EXPECT_NE(Show.Soundtrack, nullptr);
   EXPECT_NE(WaveBuffer, nullptr);
   ShutdownDemo();  // again: harmless
   EXPECT_TRUE(backend.errors.empty());
@@ -439,24 +440,24 @@ TEST_F(Shell, ShutdownForgetsWhatTheDeviceReleasedAndLeavesTheMusicAlone) {
 
 TEST_F(Shell, PresentFrameShowsTheBackBufferAndRestoresALostFullScreenDisplay) {
   StartWindowed();
-  FillRect(BackBuffer, 0, 0, 640, 480, 0x00ABCDEF);
+  FillRect(Show.BackBuffer, 0, 0, 640, 480, 0x00ABCDEF);
   PresentFrame();
   ASSERT_EQ(backend.presentCount, 1u);
   EXPECT_EQ(backend.frame[0], 0x00ABCDEFu);
   EXPECT_EQ(backend.frame[640 * 480 - 1], 0x00ABCDEFu);
   ShutdownDemo();
-  if (Song) SongFree(Song), Song = nullptr;
+  if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
 
-  FullscreenMode = 1;
+  Show.FullscreenMode = 1;
   InitDemo();
-  ASSERT_NE(PrimarySurface, nullptr);
-  FillRect(BackBuffer, 0, 0, 640, 480, 0x00123456);
+  ASSERT_NE(Show.PrimarySurface, nullptr);
+  FillRect(Show.BackBuffer, 0, 0, 640, 480, 0x00123456);
   backend.loseDisplayOnce = true;  // focus went away and came back
   PresentFrame();
   EXPECT_EQ(backend.presentCount, 2u);
   EXPECT_EQ(backend.frame[320], 0x00123456u);
-  EXPECT_FALSE(PrimarySurface->lost);
-  EXPECT_FALSE(BackBuffer->lost);
+  EXPECT_FALSE(Show.PrimarySurface->lost);
+  EXPECT_FALSE(Show.BackBuffer->lost);
   PresentFrame();
   EXPECT_EQ(backend.presentCount, 3u);
   EXPECT_TRUE(backend.errors.empty());
@@ -474,7 +475,7 @@ struct DialogWatch {
     const intptr_t r = ConfigDialogProc(w, message, wParam, lParam);
     EXPECT_EQ(r, 0);
     if (message == WM_ACTIVATEAPP) checkedOnActivation = DialogGetCheck(w, IDC_FULLSCREEN);
-    if (message == WM_COMMAND) afterCommand.emplace_back(WindowExists(w), FullscreenMode);
+    if (message == WM_COMMAND) afterCommand.emplace_back(WindowExists(w), Show.FullscreenMode);
     return r;
   }
   static void Reset() {
@@ -491,29 +492,29 @@ TEST_F(Shell, DialogIgnoresEscapeAndFullscreenTwiceKeepsTheFirstValue) {
   EXPECT_TRUE(DialogWatch::checkedOnActivation);
   const std::vector<std::pair<bool, int32_t>> want = {{true, 1}, {true, 0}, {true, 1}, {true, 1}};
   EXPECT_EQ(DialogWatch::afterCommand, want);  // a notification other than a click is no click
-  EXPECT_EQ(MainWindow, nullptr);
+  EXPECT_EQ(Show.MainWindow, nullptr);
   EXPECT_TRUE(TakeQueued().empty());
 
   DialogWatch::Reset();
-  FullscreenMode = 0;
+  Show.FullscreenMode = 0;
   backend.dialogClicks = {};
   DialogBoxModal(DialogWatch::Proc);
   EXPECT_FALSE(DialogWatch::checkedOnActivation);
 
   // Through the entry point: the show starts in the mode the box showed first.
-  ResetShowState();
+  ShowReset();
   backend.dialogClicks = {IDC_FULLSCREEN, IDC_FULLSCREEN, IDC_START};
   bool wasFullscreen = false, closed = false;
   backend.onIdle = [&](HeadlessBackend& b) {
     if (closed) return;
     wasFullscreen = b.fullscreen;
     closed = true;
-    PostMessage(MainWindow, WM_CLOSE, 0, 0);
+    PostMessage(Show.MainWindow, WM_CLOSE, 0, 0);
   };
   EXPECT_EQ(WinMain(), 0);
   backend.onIdle = nullptr;
   EXPECT_TRUE(wasFullscreen);
-  EXPECT_EQ(FullscreenMode, 1);
+  EXPECT_EQ(Show.FullscreenMode, 1);
   EXPECT_FALSE(backend.fullscreen);
 }
 
@@ -528,48 +529,48 @@ TEST_F(Shell, ExitEndsWithZeroAndNoWindow) {
   backend.onIdle = nullptr;
   EXPECT_FALSE(ranIdle);  // the quit message was waiting before the loop began
   EXPECT_TRUE(backend.windowTitle.empty());
-  EXPECT_EQ(MainWindow, nullptr);
-  EXPECT_EQ(DirectDrawDevice, nullptr);
-  EXPECT_EQ(Song, nullptr);
+  EXPECT_EQ(Show.MainWindow, nullptr);
+  EXPECT_EQ(Show.DirectDrawDevice, nullptr);
+  EXPECT_EQ(Show.Soundtrack, nullptr);
   EXPECT_TRUE(backend.errors.empty());
 }
 
 TEST_F(Shell, AltKeysAreSwallowedByTheDemoWindow) {
   StartWindowed();
   TakeQueued();
-  EXPECT_EQ(MainWindowProc(MainWindow, WM_SYSKEYDOWN, VK_F4, 0), 0);
-  EXPECT_EQ(MainWindowProc(MainWindow, WM_SYSKEYUP, VK_F4, 0), 0);
-  PostMessage(MainWindow, WM_SYSKEYDOWN, VK_MENU, 0);
-  PostMessage(MainWindow, WM_SYSKEYDOWN, VK_F4, 0);
-  PostMessage(MainWindow, WM_SYSKEYDOWN, VK_F10, 0);
-  PostMessage(MainWindow, WM_SYSKEYUP, VK_MENU, 0);
+  EXPECT_EQ(MainWindowProc(Show.MainWindow, WM_SYSKEYDOWN, VK_F4, 0), 0);
+  EXPECT_EQ(MainWindowProc(Show.MainWindow, WM_SYSKEYUP, VK_F4, 0), 0);
+  PostMessage(Show.MainWindow, WM_SYSKEYDOWN, VK_MENU, 0);
+  PostMessage(Show.MainWindow, WM_SYSKEYDOWN, VK_F4, 0);
+  PostMessage(Show.MainWindow, WM_SYSKEYDOWN, VK_F10, 0);
+  PostMessage(Show.MainWindow, WM_SYSKEYUP, VK_MENU, 0);
   EXPECT_FALSE(DispatchQueued());
   EXPECT_TRUE(TakeQueued().empty());
-  EXPECT_NE(MainWindow, nullptr);
+  EXPECT_NE(Show.MainWindow, nullptr);
   EXPECT_TRUE(backend.windowOpen);
-  EXPECT_NE(DirectDrawDevice, nullptr);
+  EXPECT_NE(Show.DirectDrawDevice, nullptr);
 
   // Other keys and activation go their ordinary ways.
-  MainWindowProc(MainWindow, WM_KEYDOWN, 'A', 0);
+  MainWindowProc(Show.MainWindow, WM_KEYDOWN, 'A', 0);
   EXPECT_TRUE(TakeQueued().empty());
-  MainWindowProc(MainWindow, WM_ACTIVATEAPP, 0, 0);
-  EXPECT_EQ(AppActive, 0);
-  MainWindowProc(MainWindow, WM_ACTIVATEAPP, 1, 0);
-  EXPECT_EQ(AppActive, 1);
+  MainWindowProc(Show.MainWindow, WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(Show.AppActive, 0);
+  MainWindowProc(Show.MainWindow, WM_ACTIVATEAPP, 1, 0);
+  EXPECT_EQ(Show.AppActive, 1);
 }
 
 TEST_F(Shell, EscapeEndsTheShowWithZeroAndLeavesTheMusicToTheEnd) {
   StartWindowed();
   bool pressed = false;
   const int code = RunLoop([&] {
-    if (FrameCount >= 5 && !pressed) pressed = true, PostMessage(MainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (Show.FrameCount >= 5 && !pressed) pressed = true, PostMessage(Show.MainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(FrameCount, 5u);  // no tick after Escape
-  EXPECT_EQ(DirectDrawDevice, nullptr);
-  EXPECT_EQ(MainWindow, nullptr);
+  EXPECT_EQ(Show.FrameCount, 5u);  // no tick after Escape
+  EXPECT_EQ(Show.DirectDrawDevice, nullptr);
+  EXPECT_EQ(Show.MainWindow, nullptr);
   EXPECT_FALSE(backend.windowOpen);
-  EXPECT_NE(Song, nullptr);
+  EXPECT_NE(Show.Soundtrack, nullptr);
   EXPECT_TRUE(backend.errors.empty());
 }
 

@@ -9,21 +9,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "music/sound.h"
-// After the player's headers: `Song` below is the shell's song.
 #include "assets/archive.h"
 #include "assets/decoders.h"
+#include "music/sound.h"
 #include "platform/headless/headless.h"
 #include "scenes/scene.h"
-#include "shell/display.h"
 #include "shell/frame_export.h"
 #include "shell/headless_show.h"
-#include "shell/music_hookup.h"
 #include "shell/options.h"
 #include "shell/sequencer.h"
+#include "show/display.h"
+#include "show/music_hookup.h"
 #include "tests/support/scene_harness.h"
 
 namespace {
@@ -44,20 +44,22 @@ TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
   // The last frame of each entry, to compare the frame of the step after it with.
   std::vector<uint32_t> previous;
   std::vector<uint32_t> stepsThatDrew, blackFrameEntries;
+  std::optional<uint32_t> setUpAt;  // entry 0 starts at set-up
   HeadlessShowOptions options;
   options.onFrame = [&](const Surface& frame) {
     EXPECT_EQ(frame.width, 640u);
-    const uint32_t e = TimelineIndex;
+    if (!setUpAt) setUpAt = Show.SceneStartMs;
+    const uint32_t e = Show.TimelineIndex;
     if (visits.empty() || visits.back() != e) visits.push_back(e);
-    if (frames[e]++ == 0) firstT[e] = SceneElapsedMs;
-    lastT[e] = SceneElapsedMs;
-    if (e < 2 && Song && Song->playing) songSilentBefore = false;
-    if (e == 2) songStartedAtEntry2 = Song && Song->playing;
-    if (e == 106 && !AssetArchive) ADD_FAILURE() << "the archive went before entry 107";
-    if (e == 107) archiveFreedBy107 = AssetArchive == nullptr;
+    if (frames[e]++ == 0) firstT[e] = Show.SceneElapsedMs;
+    lastT[e] = Show.SceneElapsedMs;
+    if (e < 2 && Show.Soundtrack && Show.Soundtrack->playing) songSilentBefore = false;
+    if (e == 2) songStartedAtEntry2 = Show.Soundtrack && Show.Soundtrack->playing;
+    if (e == 106 && !Show.AssetArchive) ADD_FAILURE() << "the archive went before entry 107";
+    if (e == 107) archiveFreedBy107 = Show.AssetArchive == nullptr;
 
     const bool self = Timeline[e].DurationMs == SelfEnding;
-    if (!self && SceneElapsedMs + 15 < uint32_t(Timeline[e].DurationMs)) return true;  // not a last frame
+    if (!self && Show.SceneElapsedMs + 15 < uint32_t(Timeline[e].DurationMs)) return true;  // not a last frame
     std::vector<uint32_t> pixels(size_t(640) * 480);
     for (uint32_t y = 0; y < 480; ++y)
       std::copy_n(SurfaceRow(&frame, y), 640, pixels.begin() + std::ptrdiff_t(y) * 640);
@@ -87,8 +89,11 @@ TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
     }
     total += FramesOf(e);
   }
-  EXPECT_EQ(FrameCount, total);
-  EXPECT_EQ(TimelineIndex, 108u);  // the terminator closed the window
+  EXPECT_EQ(Show.FrameCount, total);
+  EXPECT_EQ(Show.TimelineIndex, 108u);  // the terminator closed the window
+  // The sequencer foresees its own course: the terminator came when it said it would.
+  ASSERT_TRUE(setUpAt.has_value());
+  EXPECT_EQ(Show.SceneStartMs - *setUpAt, SequencerShowLengthMs());
   EXPECT_EQ(frames[108], 0u);
   EXPECT_EQ(stepsThatDrew, std::vector<uint32_t>{});
   EXPECT_EQ(blackFrameEntries, (std::vector<uint32_t>{0, 2}));
@@ -96,8 +101,8 @@ TEST(HeadlessShow, PlaysEveryEntryInOrderAndEndsThroughTheTerminator) {
   EXPECT_TRUE(songSilentBefore);
   EXPECT_TRUE(songStartedAtEntry2);
   EXPECT_FALSE(backend.windowOpen);
-  EXPECT_EQ(Song, nullptr);
-  EXPECT_EQ(AssetArchive, nullptr);
+  EXPECT_EQ(Show.Soundtrack, nullptr);
+  EXPECT_EQ(Show.AssetArchive, nullptr);
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
@@ -142,7 +147,7 @@ TEST(HeadlessShow, FrameExportWritesTheFirstFrameOfTheEntryAtOrAfterTheTime) {
   MemStream archive{int32_t(file.size()), 0, file.data()};
   DisplayDevice* device = nullptr;
   ASSERT_EQ(DisplayDeviceCreate(&device), DD_OK);
-  Surface* picture = LoadPcxPicture(device, &archive, 11);
+  Surface* picture = LoadPcxPicture(device, &archive, 11, nullptr);
   ASSERT_NE(picture, nullptr);
   ASSERT_EQ(picture->width, 171u);
   ASSERT_EQ(picture->height, 276u);

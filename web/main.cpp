@@ -16,9 +16,10 @@
 #include "shell/entry.h"
 #include "shell/frame_capture.h"
 #include "shell/headless_show.h"
-#include "shell/music_hookup.h"
 #include "shell/options.h"
 #include "shell/sequencer.h"
+#include "show/music_hookup.h"
+#include "show/show_state.h"
 
 extern "C" void vexel_report(const char* json);  // library_vexel.js
 
@@ -52,14 +53,17 @@ double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Entry 2 decodes these and also starts the song, which the benchmark does not want.
+constexpr int OpeningPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
 // The set-up step of the act an entry belongs to: the nearest self-ending entry before it.
 void LoadActOf(int entry) {
   int e = entry;
   while (e > 0 && Timeline[e].DurationMs != SelfEnding) --e;
-  TimelineIndex = uint32_t(e);
-  SceneDurationMs = uint32_t(SelfEnding);
+  Show.TimelineIndex = uint32_t(e);
+  Show.SceneDurationMs = uint32_t(SelfEnding);
   if (e != 2) Timeline[e].Scene();  // entry 2 would also start the song
-  else SetupPictures({{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}});
+  else SetupPictures(OpeningPictures);
 }
 
 // ?bench: every frame of every timed scene on a 15 ms clock, as the native scene benchmark
@@ -68,7 +72,7 @@ void LoadActOf(int entry) {
 // pass (the browser's clocks tell wall time only, which a busy machine inflates).
 int OpenBench() {
   static HeadlessBackend backend(0);
-  ResetShowState();
+  ShowReset();
   PlatformSetBackend(&backend);
   if (!OpenSceneStage(DataDirectory)) {
     WebEnded(1, "the archive could not be read");
@@ -92,7 +96,7 @@ extern "C" int WebBenchScene(int entry, int timed) {
   BenchTotalMs = BenchWorstMs = 0;
   int frames = 0;
   for (uint32_t t = 15; t < d; t += 15, ++frames) {
-    TimelineIndex = uint32_t(entry), SceneElapsedMs = t, SceneDurationMs = d;
+    Show.TimelineIndex = uint32_t(entry), Show.SceneElapsedMs = t, Show.SceneDurationMs = d;
     const double start = timed ? NowMs() : 0;
     Timeline[entry].Scene();
     if (!timed) continue;
@@ -117,7 +121,7 @@ int OpenSoundOnly() {
     WebEnded(1, error);
     return 1;
   }
-  SongPlay(Song);
+  SongPlay(Show.Soundtrack);
   vexel_report("{\"audio\":\"playing\"}");
   return 0;
 }

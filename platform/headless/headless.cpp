@@ -29,6 +29,8 @@ bool HeadlessBackend::OpenWindow(const char* title, int clientWidth, int clientH
 
 void HeadlessBackend::CloseWindow() { windowOpen = false; }
 
+void HeadlessBackend::WindowShown(Window* window) { PostMessage(window, WM_ACTIVATEAPP, 1, 0); }
+
 void HeadlessBackend::RunDialog(Window* dialog, WindowProc proc) {
   proc(dialog, WM_ACTIVATEAPP, 1, 0);
   for (uint32_t id : dialogClicks) {

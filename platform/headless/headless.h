@@ -9,15 +9,10 @@
 
 #include "platform/backend.h"
 
-struct HeadlessFaults {
+// The display device's staged failures, and the two this backend stages itself.
+struct HeadlessFaults : BackendFaults {
   bool registerClass = false;
   bool createWindow = false;
-  bool createDevice = false;
-  bool setMode = false;
-  bool exclusiveLevel = false;
-  // Fail the n-th surface creation (1-based) of the device; 0 for none.
-  int failSurfaceNumber = 0;
-  bool lockFails = false;
 };
 
 class HeadlessBackend : public PlatformBackend {
@@ -37,7 +32,9 @@ class HeadlessBackend : public PlatformBackend {
   void LeaveFullscreen() override { fullscreen = false; }
   bool TakeDisplayLost() override;
   void Present(const Surface& frame) override;
-  bool Headless() const override { return true; }
+  BackendFaults Faults() const override { return faults; }
+  // Activates the window as a desktop would when it is shown.
+  void WindowShown(Window* window) override;
 
   void AdvanceClock(uint32_t ms) { clock_ += ms; }
   void SetClock(uint32_t ms) { clock_ = ms; }

@@ -168,7 +168,6 @@ class SdlBackend : public PlatformBackend {
     SdlSnapshotAfterPresent(frame);
   }
 
-  bool Headless() const override { return false; }
 
  private:
   void DestroyDemoWindow() {

@@ -170,7 +170,6 @@ class WebBackend : public PlatformBackend {
     ShowPixels(px, int(frame.width), int(frame.height), pitch);
   }
 
-  bool Headless() const override { return false; }
 
  private:
   void ShowPixels(const uint32_t* px, int width, int height, int pitch) {

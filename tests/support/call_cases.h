@@ -27,7 +27,7 @@ inline void PrintTo(const CallCase& c, std::ostream* os) { *os << c.what; }
 inline void ExpectCalls(const CallCase& c, int actEntry) {
   SceneHarness harness;
   harness.LoadActOf(actEntry);
-  SceneRandomState = c.seed;
+  Show.SceneRandomState = c.seed;
   RecordingClear();
   harness.Call(c.entry, c.t);
   EXPECT_EQ(RecordedCalls(), c.calls);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/picture_table.h"
 #include "tests/support/recording_render.h"
 #include "tests/support/scene_harness.h"
 
@@ -51,26 +52,38 @@ constexpr uint32_t StateAfterDraws(uint32_t state, int n) {
 
 // One call of the scene of `entry` at t (d = the entry's duration), as recorded.
 inline std::vector<std::string> RecordFrame(SceneHarness& harness, int entry, uint32_t t) {
-  SceneRandomState = CallTestSeed;
+  Show.SceneRandomState = CallTestSeed;
   RecordingClear();
   harness.Call(entry, t);
   return RecordedCalls();
 }
 
-// A set-up step loads exactly its pictures, draws nothing and ends itself.
+// Picture n is loaded at the size the picture table gives it. The size is what shows a wrong
+// decoder: a TGA read as a PCX comes out 1 x 1 and a PCX read as a TGA 72 x 72, not null.
+inline void ExpectLoadedAsTabled(int n) {
+  const Surface* s = Show.Pictures[n];
+  ASSERT_NE(s, nullptr) << "picture " << n;
+  EXPECT_EQ(int(s->width), kCatalogue[n].width) << "picture " << n;
+  EXPECT_EQ(int(s->height), kCatalogue[n].height) << "picture " << n;
+}
+
+// A set-up step loads exactly its pictures, each as tabled, draws nothing and ends itself.
 inline void ExpectSetUp(SceneHarness& harness, int entry, std::initializer_list<int> pictures) {
   RecordingClear();
   harness.Call(entry, 15);
-  EXPECT_EQ(SceneDurationMs, 0u) << "entry " << entry;
+  EXPECT_EQ(Show.SceneDurationMs, 0u) << "entry " << entry;
   EXPECT_TRUE(RecordedCalls().empty()) << "entry " << entry;
-  for (int n : pictures) EXPECT_NE(Pictures[n], nullptr) << "entry " << entry << " picture " << n;
+  for (int n : pictures) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    ExpectLoadedAsTabled(n);
+  }
 }
 
 // A tear-down step releases exactly its pictures, draws nothing and ends itself.
 inline void ExpectTearDown(SceneHarness& harness, int entry, std::initializer_list<int> pictures) {
   RecordingClear();
   harness.Call(entry, 15);
-  EXPECT_EQ(SceneDurationMs, 0u) << "entry " << entry;
+  EXPECT_EQ(Show.SceneDurationMs, 0u) << "entry " << entry;
   EXPECT_TRUE(RecordedCalls().empty()) << "entry " << entry;
-  for (int n : pictures) EXPECT_EQ(Pictures[n], nullptr) << "entry " << entry << " picture " << n;
+  for (int n : pictures) EXPECT_EQ(Show.Pictures[n], nullptr) << "entry " << entry << " picture " << n;
 }

@@ -37,10 +37,10 @@ void RecordingClear() { Calls.clear(); }
 
 std::string RecordedSurfaceName(const Surface* s) {
   if (!s) return "null";
-  if (s == WorkBuffer) return "Work";
-  if (s == BackBuffer) return "Back";
+  if (s == Show.WorkBuffer) return "Work";
+  if (s == Show.BackBuffer) return "Back";
   for (int i = 0; i < PictureCount; ++i)
-    if (Pictures[i] == s) return "P" + std::to_string(i);
+    if (Show.Pictures[i] == s) return "P" + std::to_string(i);
   return std::to_string(s->width) + "x" + std::to_string(s->height);
 }
 

@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "scenes/scenes.h"
-#include "scenes/scenes.h"
 #include "shell/headless_show.h"
 
 std::string GeneratedDataDir() { return VEXEL_TEST_BINARY_DIR; }
 
 SceneHarness::SceneHarness() : backend(0) {
-  ResetShowState();
+  ShowReset();
   PlatformSetBackend(&backend);
   OpenSceneStage(GeneratedDataDir());
-  EXPECT_NE(AssetArchive, nullptr) << "kwo.dat was not generated in " << GeneratedDataDir();
+  EXPECT_NE(Show.AssetArchive, nullptr) << "kwo.dat was not generated in " << GeneratedDataDir();
 }
 
 SceneHarness::~SceneHarness() {
@@ -25,9 +24,9 @@ SceneHarness::~SceneHarness() {
 void SceneHarness::Call(int entry, uint32_t t) { Call(entry, t, uint32_t(Timeline[entry].DurationMs)); }
 
 void SceneHarness::Call(int entry, uint32_t t, uint32_t d) {
-  TimelineIndex = uint32_t(entry);
-  SceneElapsedMs = t;
-  SceneDurationMs = d;
+  Show.TimelineIndex = uint32_t(entry);
+  Show.SceneElapsedMs = t;
+  Show.SceneDurationMs = d;
   Timeline[entry].Scene();
 }
 

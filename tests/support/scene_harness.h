@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless.h"
 #include "scenes/scene.h"
+#include "shell/sequencer.h"
 
 class SceneHarness {
  public:

@@ -5,18 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "music/sound.h"
-// After the player's headers: `Song` below is the shell's song.
 #include "platform/headless/headless.h"
-#include "shell/display.h"
-#include "shell/music_hookup.h"
+#include "show/display.h"
+#include "show/music_hookup.h"
 
 inline void ExpectDisplayShutDown(const HeadlessBackend& backend) {
-  EXPECT_EQ(MainWindow, nullptr);
-  EXPECT_EQ(DirectDrawDevice, nullptr);
-  EXPECT_EQ(PrimarySurface, nullptr);
-  EXPECT_EQ(BackBuffer, nullptr);
-  EXPECT_EQ(WorkBuffer, nullptr);
-  EXPECT_EQ(Song, nullptr);
+  EXPECT_EQ(Show.MainWindow, nullptr);
+  EXPECT_EQ(Show.DirectDrawDevice, nullptr);
+  EXPECT_EQ(Show.PrimarySurface, nullptr);
+  EXPECT_EQ(Show.BackBuffer, nullptr);
+  EXPECT_EQ(Show.WorkBuffer, nullptr);
+  EXPECT_EQ(Show.Soundtrack, nullptr);
   EXPECT_FALSE(backend.windowOpen);
   EXPECT_FALSE(backend.fullscreen);
   EXPECT_TRUE(backend.cursorShown);

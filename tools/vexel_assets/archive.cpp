@@ -1,6 +1,8 @@
 // archive.cpp — building and splitting kwo.dat archives.
 #include "tools/vexel_assets/archive.h"
 
+#include "assets/archive.h"
+
 namespace {
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -20,34 +22,15 @@ std::vector<uint8_t> BuildArchive(const std::vector<std::vector<uint8_t>>& entri
 bool SplitArchive(const std::vector<uint8_t>& file, std::vector<std::vector<uint8_t>>& entries,
                   std::string& error) {
   entries.clear();
-  if (file.size() < 4) {
-    error = "file is shorter than the entry count (" + std::to_string(file.size()) + " bytes)";
-    return false;
-  }
+  // The show's own check: what it would refuse to play is refused here too.
+  if (!ArchiveTableValid(file.data(), file.size(), 0, &error)) return false;
   const uint64_t count = Get32(file.data());
-  if (4 + 4 * count > file.size()) {
-    error = "entry count " + std::to_string(count) + " does not fit a file of " +
-            std::to_string(file.size()) + " bytes";
-    return false;
-  }
   const uint64_t dataStart = 4 + 4 * count;
-  const uint64_t dataSize = file.size() - dataStart;
   uint64_t begin = 0;
   for (uint64_t i = 0; i < count; ++i) {
     const uint64_t end = Get32(file.data() + 4 + 4 * i);
-    if (end < begin || end > dataSize) {
-      error = "entry " + std::to_string(i) + " ends at " + std::to_string(end) +
-              ", outside " + std::to_string(begin) + ".." + std::to_string(dataSize);
-      entries.clear();
-      return false;
-    }
     entries.emplace_back(file.begin() + long(dataStart + begin), file.begin() + long(dataStart + end));
     begin = end;
-  }
-  if (begin != dataSize) {
-    error = std::to_string(dataSize - begin) + " bytes after the last entry";
-    entries.clear();
-    return false;
   }
   return true;
 }

@@ -6,7 +6,7 @@
 
 std::vector<uint8_t> BuildArchive(const std::vector<std::vector<uint8_t>>& entries);
 
-// Splits an archive into its entries. False, with a reason in `error`, when the count or the
-// offset table does not fit the file or the offsets go backwards.
+// Splits an archive into its entries. False, with a reason in `error`, when its table does not
+// hold (ArchiveTableValid: the count or the offsets do not fit the file, or they go backwards).
 bool SplitArchive(const std::vector<uint8_t>& file, std::vector<std::vector<uint8_t>>& entries,
                   std::string& error);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/picture_table.h"
 #include "tools/vexel_assets/canvas.h"
-#include "tools/vexel_assets/catalogue.h"
 
 // The picture of an entry, at its catalogue size and with its key.
 Canvas MakePicture(const CatalogueEntry& e);

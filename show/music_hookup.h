@@ -1,11 +1,10 @@
 // music_hookup.h — the show's calls into the music player, at their fixed points.
+// The song itself is Show.Soundtrack.
 #pragma once
 #include <cstdint>
 
-struct Song;
-// The shell's loaded song; null until set-up has loaded it. Files that also use the player's
-// `Song` record include the player's headers first.
-extern struct Song* Song;
+// The rate at which the show opens its sound output, and so the rate of everything it records.
+inline constexpr int ShowSoundRate = 44100;
 
 // Entry point, first step: hands the player the five file routines (C stdio).
 void MusicInstallFileRoutines();

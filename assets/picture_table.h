@@ -1,5 +1,6 @@
-// catalogue.h — every archive entry of kwo.dat: decoder, size and colour key the scenes expect.
-// Shared by the generator and the tests, so both read the same table.
+// picture_table.h — every archive entry of kwo.dat: decoder, size and colour key the scenes expect.
+// One table for the show's set-up steps (which decoder reads picture N), the generator (what
+// to make) and the tests (what every decoded picture must measure).
 #pragma once
 #include <cstdint>
 
@@ -21,6 +22,8 @@ struct CatalogueEntry {
 };
 
 inline constexpr int kCatalogueSize = 182;
+// Picture N is the surface decoded from archive entry N; the show has this many.
+inline constexpr int PictureCount = kCatalogueSize;
 
 inline constexpr CatalogueEntry kCatalogue[kCatalogueSize] = {
     {  0, PicFormat::Pcx, 1186, 360, false, 0, true , "flicker twin of picture 1 (drawn over it at the same place, weaker alpha)"},
@@ -206,3 +209,6 @@ inline constexpr CatalogueEntry kCatalogue[kCatalogueSize] = {
     {180, PicFormat::Pcx,  640, 360, false, 0, true , "picture shaking violently inside a grey frame"},
     {181, PicFormat::Pcx,  640, 360, false, 0, true , "background of the final picture"},
 };
+
+// The colour key the scenes draw picture n with (0 for pictures drawn without one).
+constexpr uint32_t PictureKey(int n) { return kCatalogue[n].key; }
