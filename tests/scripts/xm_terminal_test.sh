@@ -130,6 +130,9 @@ T send-keys -t xm -l "stty -a > '$out/stopped6.txt'; fg"
 T send-keys -t xm Enter
 wait_for "[ -s '$out/stopped6.txt' ]" || fail "no shell prompt while stopped"
 diff "$out/before6.txt" "$out/stopped6.txt" || fail "the terminal was left raw while the player was stopped"
+# Keys typed before the player has taken raw mode up again would be read as a line; wait for
+# its status line to come back below the fg first.
+wait_for "T capture-pane -p -t xm | sed -n '/; fg\$/,\$p' | grep -q '^order '" || fail "the player did not come back after fg"
 sleep 0.5
 T send-keys -t xm Space
 wait_for 'status | grep -q "\[paused\]"' || fail "no keys after fg"
