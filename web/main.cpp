@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
   WaveUseWebDevice(options.silent);
   const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
   // As on the desktop: the song and sound end with the program.
-  if (Song) SongFree(Song), Song = nullptr;
+  if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
   SoundClose();
-  ArchiveFree();
+  ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
   WebWaitForErrorBox();
   PlatformSetBackend(nullptr);
   WebBackendDestroy(backend);
