@@ -211,8 +211,8 @@ TEST_F(Mixer, TinyPingPongLoopAtTheTopStepStaysInsideTheSample) {
 }
 
 // Loops of every kind and size at steps from the slowest to the fastest, mixed in uneven
-// pieces: the voice never leaves its sample. The data is allocated exactly up to the value
-// after the guard, so an address sanitizer build also catches any read past it.
+// pieces: the voice never leaves its sample. The data is allocated exactly as large as a loaded
+// sample's room, so an address sanitizer build also catches any read past it.
 TEST_F(Mixer, PositionsStayInsideTheSampleForAnyLoopAndStep) {
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t range) {
@@ -226,7 +226,9 @@ TEST_F(Mixer, PositionsStayInsideTheSampleForAnyLoopAndStep) {
     uint32_t loopStart = type == SampleLoopNone ? 0 : next(length);
     uint32_t loopLength = type == SampleLoopNone ? length : 1 + next(length - loopStart);
     const uint32_t end = loopStart + loopLength;
-    std::vector<int16_t> data(end + 2, 100);
+    // The room every loaded sample has: its length and 8 values more (the vector kernels read
+    // a window of up to 8 values past an index inside the sample).
+    std::vector<int16_t> data(size_t(length) + 8, 100);
     Sample s{};
     s.data = data.data();
     s.length = length;
