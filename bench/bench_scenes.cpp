@@ -46,17 +46,6 @@ Stage& TheStage() {
   return *TheStageHolder;
 }
 
-constexpr int FirstActPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-
-// The set-up step of the act an entry belongs to: the nearest self-ending entry before it.
-void LoadActOf(int entry) {
-  int e = entry;
-  while (e > 0 && Timeline[e].DurationMs != SelfEnding) --e;
-  Show.TimelineIndex = uint32_t(e);
-  Show.SceneDurationMs = uint32_t(SelfEnding);
-  if (e != 2) Timeline[e].Scene();  // entry 2 would also start the song
-  else SetupPictures(FirstActPictures);
-}
 
 void SceneFrames(benchmark::State& state, int entry) {
   TheStage();

@@ -6,10 +6,10 @@
 #include "scenes/scenes.h"
 #include "show/music_hookup.h"
 
+const int OpeningActPictures[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
 namespace {
 
-// The act's pictures, decoded by entry 2 and released by entry 10.
-constexpr int ActPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 constexpr double Pi = 3.141592653589793;
 
@@ -20,7 +20,7 @@ int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 
 // The first act's pictures, then the music starts.
 void Scene002() {
-  SetupPictures(ActPictures);
+  SetupPictures(OpeningActPictures);
   MusicStart();
 }
 
@@ -164,4 +164,4 @@ void Scene009() {
   BlitScaled(Show.BackBuffer, 234, 102, 171, 276, Show.Pictures[11], 0, 0, 171, 276);
 }
 
-void Scene010() { TeardownPictures(ActPictures); }
+void Scene010() { TeardownPictures(OpeningActPictures); }

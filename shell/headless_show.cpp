@@ -4,6 +4,7 @@
 #include "assets/archive.h"
 #include "music/sound.h"
 #include "platform/wave.h"
+#include "scenes/scene.h"
 #include "scenes/scenes.h"
 #include "shell/entry.h"
 #include "shell/sequencer.h"
@@ -77,4 +78,13 @@ void CloseSceneStage() {
   Show.DirectDrawDevice = nullptr;
   Show.WorkBuffer = Show.BackBuffer = nullptr;
   for (Surface*& p : Show.Pictures) p = nullptr;  // the device took them with it
+}
+
+void LoadActOf(int entry) {
+  int e = entry;
+  while (e > 0 && Timeline[e].DurationMs != SelfEnding) --e;
+  Show.TimelineIndex = uint32_t(e);
+  Show.SceneDurationMs = uint32_t(SelfEnding);
+  if (e != 2) Timeline[e].Scene();  // entry 2 would also start the song
+  else SetupPictures(OpeningActPictures);
 }

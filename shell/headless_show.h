@@ -26,4 +26,7 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
 // and BackBuffer, Timeline as the script, and the archive of dataDir loaded as entry 0 loads
 // it. False when the archive could not be read.
 bool OpenSceneStage(const std::string& dataDir);
+// On such a stage: runs the set-up step of the act that timeline entry `entry` belongs to (the
+// nearest self-ending entry before it), without starting the song.
+void LoadActOf(int entry);
 void CloseSceneStage();

@@ -53,18 +53,6 @@ double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Entry 2 decodes these and also starts the song, which the benchmark does not want.
-constexpr int OpeningPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-
-// The set-up step of the act an entry belongs to: the nearest self-ending entry before it.
-void LoadActOf(int entry) {
-  int e = entry;
-  while (e > 0 && Timeline[e].DurationMs != SelfEnding) --e;
-  Show.TimelineIndex = uint32_t(e);
-  Show.SceneDurationMs = uint32_t(SelfEnding);
-  if (e != 2) Timeline[e].Scene();  // entry 2 would also start the song
-  else SetupPictures(OpeningPictures);
-}
 
 // ?bench: every frame of every timed scene on a 15 ms clock, as the native scene benchmark
 // times them. The page calls WebBenchScene for each entry, once to load the act and touch its
