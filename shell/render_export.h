@@ -39,8 +39,5 @@ struct RenderReport {
 // 1 failure (message on stderr), 130 stopped by Ctrl-C with what was recorded so far kept.
 int RenderShow(const RenderSettings& settings, RenderReport* report = nullptr);
 
-// True when OUT names a video file for ffmpeg rather than a directory.
-bool RenderTargetIsVideo(const std::string& out);
-
 // --render OUT [--fps N].
 int ExportRender(const Options& options);

@@ -1,0 +1,231 @@
+// ffmpeg_sink.cpp — a recording encoded to a video file by an ffmpeg child process, fed the
+// frames on its stdin and the sound on a second pipe.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/display.h"
+#include "render/yuv_convert.h"
+#include "shell/export_pipeline.h"
+#include "shell/render_sink.h"
+#include "show/music_hookup.h"
+
+namespace {
+
+constexpr uint32_t Width = ScreenWidth, Height = ScreenHeight;
+
+bool FindInPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::string all = path;
+  size_t at = 0;
+  while (at <= all.size()) {
+    size_t colon = all.find(':', at);
+    if (colon == std::string::npos) colon = all.size();
+    std::string dir = all.substr(at, colon - at);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    at = colon + 1;
+  }
+  return false;
+}
+
+bool WriteAll(int fd, const void* data, size_t count) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  while (count > 0) {
+    const ssize_t n = write(fd, p, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    count -= size_t(n);
+  }
+  return true;
+}
+
+// ffmpeg opens its inputs one after the other and looks into each before it reads the next:
+// both formats are given in full and the look is kept to a packet, and the sound goes through
+// a thread of its own, so that a blocked write of frames never starves ffmpeg of the sound it
+// waits for (nor the other way round).
+class FfmpegSink : public RenderSink {
+ public:
+  // At 640x480 the frames go down the pipe already in the encoder's YUV: ffmpeg would convert
+  // them on the one thread that also hands frames to x264, and the pipe carries less than half
+  // the bytes. At other sizes they go as they are and ffmpeg scales them.
+  bool Open(const std::string& out, uint32_t fps, uint32_t w, uint32_t h, bool chroma444) {
+    yuv_ = w == Width && h == Height;
+    chroma444_ = chroma444;
+    const size_t plane = size_t(Width) * Height;
+    frameBytes_ = !yuv_ ? plane * 4 : chroma444 ? plane * 3 : plane * 3 / 2;
+    yuvFrame_.resize(yuv_ ? frameBytes_ : 0);
+    if (!FindInPath("ffmpeg")) {
+      std::fprintf(stderr,
+                   "vexel: writing %s needs ffmpeg, which is not installed (on Debian: apt install ffmpeg).\n"
+                   "       Or give a directory instead: --render DIR writes PNG frames and audio.wav.\n",
+                   out.c_str());
+      return false;
+    }
+    int video[2], audio[2];
+    if (pipe2(video, O_CLOEXEC) != 0) return false;
+    // A frame is a megabyte or more; the default 64 KiB pipe would take it in many small bites,
+    // each a pair of context switches. The system may refuse; the default then serves.
+    fcntl(video[1], F_SETPIPE_SZ, 1 << 20);
+    if (pipe2(audio, O_CLOEXEC) != 0) {
+      close(video[0]), close(video[1]);
+      return false;
+    }
+    const std::string rate = std::to_string(fps);
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y",
+                                     "-f", "rawvideo", "-pix_fmt", !yuv_ ? "bgr0" : chroma444 ? "yuv444p" : "yuv420p",
+                                     "-s", "640x480", "-framerate", rate,
+                                     "-probesize", "32", "-analyzeduration", "0",
+                                     "-thread_queue_size", "64", "-i", "pipe:0",
+                                     "-f", "s16le", "-ar", std::to_string(ShowSoundRate), "-ac", "2",
+                                     "-probesize", "32", "-analyzeduration", "0",
+                                     "-thread_queue_size", "1024", "-i", "pipe:3",
+                                     "-map", "0:v", "-map", "1:a"};
+    if (out.ends_with(".webm")) {
+      // WebM carries only VP8/VP9/AV1 and Vorbis/Opus.
+      for (const char* a : {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1",
+                            "-crf", "30", "-b:v", "0", "-c:a", "libopus", "-b:a", "160k"})
+        args.push_back(a);
+    } else {
+      // Above 640x480 the encoder's work grows with the pixels: superfast keeps a 1920x1440
+      // export faster than the show plays, and the enlarged pixel art compresses well anyway.
+      const bool large = uint64_t(w) * h > uint64_t(Width) * Height;
+      for (const char* a : {"-c:v", "libx264", "-preset", large ? "superfast" : "veryfast", "-crf", "18", "-c:a", "aac",
+                            "-b:a", "192k"})
+        args.push_back(a);
+      if (out.ends_with(".mp4")) args.push_back("-movflags"), args.push_back("+faststart");
+    }
+    const std::string filter = CrispFfmpegFilter(Width, Height, w, h);
+    if (!filter.empty()) args.push_back("-vf"), args.push_back(filter);
+    // 4:4:4 makes x264 write High 4:4:4 Predictive and libvpx VP9 profile 1.
+    for (const std::string& a : {std::string("-pix_fmt"), std::string(chroma444 ? "yuv444p" : "yuv420p"),
+                                 std::string("-r"), rate, out})
+      args.push_back(a);
+
+    pid_ = fork();
+    if (pid_ < 0) {
+      close(video[0]), close(video[1]), close(audio[0]), close(audio[1]);
+      std::fprintf(stderr, "vexel: cannot start ffmpeg: %s\n", std::strerror(errno));
+      return false;
+    }
+    if (pid_ == 0) {
+      // A process group of its own: Ctrl-C reaches only vexel, which then ends the streams
+      // so that ffmpeg finishes the file properly.
+      setpgid(0, 0);
+      const int v = fcntl(video[0], F_DUPFD, 10), a = fcntl(audio[0], F_DUPFD, 10);
+      if (v < 0 || a < 0 || dup2(v, 0) < 0 || dup2(a, 3) < 0) _exit(127);
+      std::vector<char*> argv;
+      for (std::string& s : args) argv.push_back(s.data());
+      argv.push_back(nullptr);
+      execvp("ffmpeg", argv.data());
+      _exit(127);
+    }
+    close(video[0]);
+    close(audio[0]);
+    videoFd_ = video[1];
+    audioFd_ = audio[1];
+    out_ = out;
+    audioThread_ = std::thread([this] { AudioLoop(); });
+    return true;
+  }
+
+  ~FfmpegSink() override { Finish(); }
+
+  bool Frame(const uint32_t* pixels) override {
+    if (videoFd_ < 0) return false;
+    if (yuv_) {
+      const size_t plane = size_t(Width) * Height, chroma = chroma444_ ? plane : plane / 4;
+      uint8_t* y = yuvFrame_.data();
+      (chroma444_ ? ConvertToYuv444 : ConvertToYuv420)(pixels, int(Width), int(Height), int(Width), y, y + plane,
+                                                       y + plane + chroma);
+      pixels = reinterpret_cast<const uint32_t*>(yuvFrame_.data());
+    }
+    if (!WriteAll(videoFd_, pixels, frameBytes_)) {
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  void Audio(const uint8_t* bytes, size_t count) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.emplace_back(bytes, bytes + count);
+    wake_.notify_one();
+  }
+
+  bool Finish() override {
+    if (pid_ <= 0) return !failed_;
+    if (videoFd_ >= 0) close(videoFd_), videoFd_ = -1;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    if (audioThread_.joinable()) audioThread_.join();
+    if (audioFd_ >= 0) close(audioFd_), audioFd_ = -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "vexel: ffmpeg failed while writing %s\n", out_.c_str());
+      failed_ = true;
+    }
+    return !failed_;
+  }
+
+ private:
+  void AudioLoop() {
+    for (;;) {
+      std::vector<uint8_t> chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return !pending_.empty() || done_; });
+        if (pending_.empty()) return;
+        chunk = std::move(pending_.front());
+        pending_.pop_front();
+      }
+      if (audioFd_ >= 0 && !WriteAll(audioFd_, chunk.data(), chunk.size())) {
+        // ffmpeg is gone; the video pipe will say so too.
+        close(audioFd_);
+        audioFd_ = -1;
+      }
+    }
+  }
+
+  pid_t pid_ = 0;
+  size_t frameBytes_ = 0;
+  bool yuv_ = false, chroma444_ = false;
+  std::vector<uint8_t> yuvFrame_;
+  int videoFd_ = -1, audioFd_ = -1;
+  std::string out_;
+  bool failed_ = false;
+  std::thread audioThread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::vector<uint8_t>> pending_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderSink> OpenFfmpegSink(const std::string& out, uint32_t fps, uint32_t width, uint32_t height,
+                                           bool chroma444) {
+  // A dead ffmpeg must show up as a failed write, not end vexel.
+  signal(SIGPIPE, SIG_IGN);
+  auto sink = std::make_unique<FfmpegSink>();
+  if (!sink->Open(out, fps, width, height, chroma444)) return nullptr;
+  return sink;
+}
