@@ -5,14 +5,12 @@
 #include <string>
 
 #include "assets/archive.h"
-#include "music/sound.h"
 #include "platform/wave.h"
 #include "shell/data_folder.h"
 #include "shell/entry.h"
 #include "shell/frame_export.h"
 #include "shell/options.h"
 #include "shell/render_export.h"
-#include "show/show_state.h"
 #ifdef VEXEL_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
@@ -73,11 +71,7 @@ int main(int argc, char** argv) {
   if (options.silent) WaveUseNullDevice();
   else WaveUseSdlDevice();
   const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
-  // Leaving by Escape or the close box leaves the song playing, as the original did until
-  // its process ended; we end it here so the mixing thread stops before the program does.
-  if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
-  SoundClose();
-  ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
+  EndShow();
   PlatformSetBackend(nullptr);
   SdlBackendDestroy(backend);
   return code;

@@ -144,10 +144,7 @@ int main(int argc, char** argv) {
   WebSetSoundPump(SoundPump);
   WaveUseWebDevice(options.silent);
   const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
-  // As on the desktop: the song and sound end with the program.
-  if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
-  SoundClose();
-  ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
+  EndShow();
   WebWaitForErrorBox();
   PlatformSetBackend(nullptr);
   WebBackendDestroy(backend);
