@@ -15,7 +15,7 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
 }  // namespace
 
 CrispScaler::CrispScaler(int srcW, int srcH, int dstW, int dstH, ScalingMode mode)
-    : srcW_(srcW), srcH_(srcH), dstW_(dstW), dstH_(dstH), fit_(FitCrisp(srcW, srcH, dstW, dstH)) {
+    : srcH_(srcH), dstW_(dstW), dstH_(dstH), fit_(FitCrisp(srcW, srcH, dstW, dstH)) {
   // Nearest is the smooth step's sampling without the blend; linear is sharp with multiple 1.
   const int m = mode == ScalingMode::Sharp ? fit_.multiple : 1;
   smooth_ = mode != ScalingMode::Nearest;

@@ -28,7 +28,7 @@ class CrispScaler {
   };
   std::vector<Tap> Taps(int srcN, int multiple, int dstN, bool smooth) const;
 
-  int srcW_, srcH_, dstW_, dstH_;
+  int srcH_, dstW_, dstH_;
   CrispFit fit_;
   bool smooth_ = false;
   std::vector<Tap> cols_, rows_;
