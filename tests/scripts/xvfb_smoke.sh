@@ -8,16 +8,8 @@ set -u
 vexel=$1
 out=$2
 mkdir -p "$out"
-for tool in Xvfb xdotool xwd; do
-  command -v $tool >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
-display=:$((90 + RANDOM % 400))
-Xvfb $display -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; [ -n "${pid:-}" ] && kill $pid 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb_start.sh"
+xvfb_start 1024x768 "$out"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
