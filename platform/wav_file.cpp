@@ -3,6 +3,7 @@
 #include "platform/wav_file.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -41,14 +42,23 @@ void WavFileHeader(uint8_t h[44], int rate, int channels, uint64_t dataBytes) {
   PutLe32(h + 40, data);
 }
 
+WavFile::~WavFile() { WavFileClose(*this); }
+
 bool WavFileOpen(WavFile& wav, const char* path, int rate, int channels) {
-  wav = WavFile{};
+  WavFileClose(wav);
+  wav.rate = wav.channels = 0;
+  wav.dataBytes = 0;
+  wav.failed = false;
   if (rate <= 0 || channels <= 0 || channels > 255) return false;
   wav.file = std::fopen(path, "wb");
   if (!wav.file) return false;
   // Renders append one 20 ms block at a time; a large buffer turns thousands of small writes
-  // into a few big ones (half of an offline render's time went to write calls). Best effort.
-  std::setvbuf(wav.file, nullptr, _IOFBF, size_t(1) << 20);
+  // into a few big ones (half of an offline render's time went to write calls). It is given
+  // here because the C library sizes a buffer it allocates itself by the file system's block
+  // (4 KiB), whatever size setvbuf asks for. Best effort: without it the default serves.
+  constexpr size_t BufferBytes = size_t(1) << 20;
+  wav.buffer.reset(new (std::nothrow) char[BufferBytes]);
+  if (wav.buffer) std::setvbuf(wav.file, wav.buffer.get(), _IOFBF, BufferBytes);
   wav.rate = rate;
   wav.channels = channels;
   if (!WriteHeader(wav)) wav.failed = true;
@@ -72,6 +82,7 @@ bool WavFileClose(WavFile& wav) {
   bool ok = !wav.failed && WriteHeader(wav);
   if (std::fclose(wav.file) != 0) ok = false;
   wav.file = nullptr;
+  wav.buffer.reset();
   wav.failed = !ok;
   return ok;
 }

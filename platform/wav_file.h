@@ -4,10 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
-// One WAV file being written. Plain data: open with WavFileOpen, finish with WavFileClose.
+// One WAV file being written: open with WavFileOpen, finish with WavFileClose. It owns the
+// file's stdio buffer, so it is neither copied nor moved, and one left open is closed when it
+// goes (the buffer must not be freed while the C library may still flush into the file).
 struct WavFile {
+  WavFile() = default;
+  WavFile(const WavFile&) = delete;
+  WavFile& operator=(const WavFile&) = delete;
+  ~WavFile();
+
   std::FILE* file = nullptr;
+  std::unique_ptr<char[]> buffer;  // the stdio buffer of `file`, freed after the file is closed
   int rate = 0;
   int channels = 0;
   uint64_t dataBytes = 0;  // sample bytes appended so far
@@ -16,7 +25,8 @@ struct WavFile {
 
 // Creates (or truncates) path and writes a header for 16-bit samples at rate frames per second
 // and channels interleaved channels, with zero sizes until WavFileClose fills them in.
-// False, with errno from the C library, when the file cannot be created.
+// False, with errno from the C library, when the file cannot be created. A file still open in
+// wav is closed first.
 bool WavFileOpen(WavFile& wav, const char* path, int rate, int channels);
 
 // Appends frameCount frames of interleaved 16-bit samples as they lie in memory (little-endian

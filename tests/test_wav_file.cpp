@@ -94,4 +94,26 @@ TEST(WavFile, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(WavFileClose(wav));
 }
 
+// The file's stdio buffer belongs to the WavFile: one dropped or opened again while its file is
+// open must finish that file (sizes patched, frames flushed) before the buffer goes.
+TEST(WavFile, AFileLeftOpenIsFinishedWhenReopenedOrDropped) {
+  const std::string first = ::testing::TempDir() + "vexel_wav_first.wav";
+  const std::string second = ::testing::TempDir() + "vexel_wav_second.wav";
+  const int16_t frame[] = {5, -5};
+  {
+    WavFile wav;
+    ASSERT_TRUE(WavFileOpen(wav, first.c_str(), 44100, 2));
+    ASSERT_TRUE(WavFileAppend(wav, frame, 1));
+    ASSERT_TRUE(WavFileOpen(wav, second.c_str(), 44100, 2));
+    ASSERT_TRUE(WavFileAppend(wav, frame, 1));
+    ASSERT_TRUE(WavFileAppend(wav, frame, 1));
+  }
+  for (const auto& [path, frames] : {std::pair{first, 1u}, std::pair{second, 2u}}) {
+    const std::vector<uint8_t> b = ReadFile(path);
+    ASSERT_EQ(b.size(), 44u + 4 * frames) << path;
+    EXPECT_EQ(Le32(&b[40]), 4 * frames) << path;
+    EXPECT_EQ(int16_t(Le16(&b[44 + 2])), -5) << path;
+  }
+}
+
 }  // namespace
