@@ -1,4 +1,4 @@
-// file_routines.cpp — the row-start log: a line per row as the song renders.
+// positions_log.cpp — the row-start log of --positions: a line per row as the song renders.
 #include <cinttypes>
 #include <cstdio>
 
