@@ -243,4 +243,21 @@ inline SongLayout OneChannelSong(int rows, const std::map<int, Cell>& cells, uin
   return s;
 }
 
+// Two channels, two orders playing patterns 0 and 1 of the given rows; cells are keyed by
+// {pattern, row * 2 + channel}.
+inline SongLayout TwoChannelSong(int rows, const std::map<std::pair<int, int>, Cell>& cells) {
+  SongLayout s;
+  s.channels = 2;
+  s.songLength = 2;
+  s.orders = {0, 1};
+  s.patterns.resize(2);
+  for (PatternSpec& p : s.patterns) {
+    p.rows = rows;
+    p.cells.resize(size_t(rows) * 2);
+  }
+  for (const auto& [at, cell] : cells) s.patterns[size_t(at.first)].cells[size_t(at.second)] = cell;
+  s.instruments.push_back(SimpleInstrument());
+  return s;
+}
+
 }  // namespace xmfx

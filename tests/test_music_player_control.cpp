@@ -11,22 +11,10 @@
 
 namespace {
 
-// Two channels, two orders of 8 rows: a note on each order's first row, on both channels.
+// Two orders of 8 rows: notes on both channels of the first order's first row, on channel 0
+// of the second's.
 xmfx::SongLayout Song2() {
-  xmfx::SongLayout s;
-  s.channels = 2;
-  s.songLength = 2;
-  s.orders = {0, 1};
-  s.patterns.resize(2);
-  for (auto& p : s.patterns) {
-    p.rows = 8;
-    p.cells.resize(16);
-  }
-  s.patterns[0].cells[0] = {49, 1, 0, 0, 0};
-  s.patterns[0].cells[1] = {56, 1, 0, 0, 0};
-  s.patterns[1].cells[0] = {61, 1, 0, 0, 0};
-  s.instruments.push_back(xmfx::SimpleInstrument());
-  return s;
+  return xmfx::TwoChannelSong(8, {{{0, 0}, {49, 1}}, {{0, 1}, {56, 1}}, {{1, 0}, {61, 1}}});
 }
 
 // Sound output opened on the null device with the host rendering, and a song playing.

@@ -65,21 +65,7 @@ Outcome Xm(const std::string& args) {
 // Two channels, speed 6 at BPM 125: a tick is 882 frames at 44100 Hz, a row 5292.
 constexpr int64_t kRowFrames = 6 * 882;
 
-xmfx::SongLayout TwoOrders() {
-  xmfx::SongLayout s;
-  s.channels = 2;
-  s.songLength = 2;
-  s.orders = {0, 1};
-  s.patterns.resize(2);
-  for (auto& p : s.patterns) {
-    p.rows = 4;
-    p.cells.resize(8);
-  }
-  s.patterns[0].cells[0] = {49, 1, 0, 0, 0};
-  s.patterns[1].cells[0] = {53, 1, 0, 0, 0};
-  s.instruments.push_back(xmfx::SimpleInstrument());
-  return s;
-}
+xmfx::SongLayout TwoOrders() { return xmfx::TwoChannelSong(4, {{{0, 0}, {49, 1}}, {{1, 0}, {53, 1}}}); }
 
 int64_t RawFrames(const std::string& path) { return int64_t(fs::file_size(path) / 4); }
 
