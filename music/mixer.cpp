@@ -17,10 +17,10 @@ int32_t MixRate = 44100;
 int32_t RampFrames = 128;
 float RampFramesReciprocal = 1.0f / 128.0f;
 
+// While the pool exists, MixList holds exactly its voices in pool order: VoicePoolCreate links
+// them, nothing else links or unlinks a voice, and SoundClose empties the list and destroys the
+// pool under one hold of the MixerLock. MixVoices relies on it to walk the array instead.
 Voice* VoicePool = nullptr;
-// True from VoicePoolCreate to VoicePoolDestroy: MixList then holds exactly the pool's voices in
-// pool order (nothing else links or unlinks voices), so MixVoices may walk the array instead.
-static bool MixListIsPool = false;
 Voice MixList = {&MixList, &MixList, -1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0};
 
 void MixerSetRate(int32_t rate) {
@@ -39,12 +39,10 @@ bool VoicePoolCreate() {
     VoicePool[i].index = i;
     ListAppend(&VoicePool[i], &MixList);
   }
-  MixListIsPool = true;
   return true;
 }
 
 void VoicePoolDestroy() {
-  MixListIsPool = false;
   ListInit(&MixList);
   delete[] VoicePool;
   VoicePool = nullptr;
@@ -370,8 +368,7 @@ void MixVoices(float* buffer, Voice* list, int32_t frames) {
   if (frames < 1 || !buffer || !list) return;
   // The whole pool in list order: the same voices in the same order, but looked at with loads
   // that do not wait for one another, where following the links cost a tenth of all rendering.
-  if (list == &MixList && MixListIsPool && MixList.next == &VoicePool[0] &&
-      MixList.prev == &VoicePool[VoiceCount - 1]) {
+  if (list == &MixList && VoicePool) {
     for (int i = 0; i < VoiceCount; ++i)
       if (VoicePool[i].sample) MixVoice(&VoicePool[i], buffer, frames);
     return;
