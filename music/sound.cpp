@@ -236,16 +236,7 @@ Song* SongLoad(const char* name, SampleDataHook hook) {
     XmSetLoadError("no file routines installed");
     return nullptr;
   }
-  // The file layer's handle is allocated with a plain new; out of memory there is a failed
-  // load like any other.
-  SoundFile* file = nullptr;
-  try {
-    file = SoundFileOpen(name);
-  } catch (const std::bad_alloc&) {
-    delete song;
-    XmSetLoadError("out of memory");
-    return nullptr;
-  }
+  SoundFile* file = SoundFileOpen(name);
   if (!file) {
     delete song;
     XmSetLoadError("cannot open the file");
