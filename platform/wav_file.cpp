@@ -25,8 +25,7 @@ bool WriteHeader(WavFile& wav) {
 
 void WavFileHeader(uint8_t h[44], int rate, int channels, uint64_t dataBytes) {
   const uint32_t frameBytes = uint32_t(channels) * 2;
-  // The RIFF size (36 + data) must fit in 32 bits too, and the data stays whole frames.
-  const uint64_t limit = (0xFFFFFFFFull - 36) / frameBytes * frameBytes;
+  const uint64_t limit = WavFileMaxDataBytes(channels);
   const uint32_t data = uint32_t(dataBytes > limit ? limit : dataBytes);
   std::memcpy(h, "RIFF", 4);
   PutLe32(h + 4, 36 + data);

@@ -39,5 +39,11 @@ bool WavFileAppend(WavFile& wav, const void* frames, size_t frameCount);
 // header stop there. False when any write or the close failed.
 bool WavFileClose(WavFile& wav);
 
+// The most sample bytes a header can count: whole frames of channels, with the RIFF size
+// (36 + data) within 32 bits.
+constexpr uint64_t WavFileMaxDataBytes(int channels) {
+  return (0xFFFFFFFFull - 36) / (uint64_t(channels) * 2) * (uint64_t(channels) * 2);
+}
+
 // The 44-byte header for dataBytes of 16-bit samples, sizes clamped as WavFileClose does.
 void WavFileHeader(uint8_t header[44], int rate, int channels, uint64_t dataBytes);

@@ -1,6 +1,5 @@
 // offline.cpp — renders a song into a WAV file as fast as the machine allows, block by block
 // through the same rendering routine the mixing thread uses (render.cpp).
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -9,26 +8,23 @@
 
 #include "music/sound.h"
 #include "platform/wav_file.h"
-#include "platform/wave.h"
 #include "tools/vexel_xm/vexel_xm.h"
 
 namespace {
 
-// The WAV's data as it is rendered; the size field of a RIFF file ends the song at 4 GiB.
+// The WAV's data as it is rendered; a song longer than a RIFF header can count ends there.
 struct WavTarget {
   WavFile* out;
-  uint64_t bytes = 0;
   bool tooLong = false;
   bool writeFailed = false;
 };
 
 bool WriteWavFrames(const int16_t* frames, size_t count, void* context) {
   WavTarget* target = static_cast<WavTarget*>(context);
-  if (target->bytes + uint64_t(count) * 4 > 0xFFFFFFD0ull) {
+  if (target->out->dataBytes + uint64_t(count) * 4 > WavFileMaxDataBytes(2)) {
     target->tooLong = true;
     return false;
   }
-  target->bytes += uint64_t(count) * 4;
   target->writeFailed = !WavFileAppend(*target->out, frames, count);
   return !target->writeFailed;
 }
@@ -36,7 +32,7 @@ bool WriteWavFrames(const int16_t* frames, size_t count, void* context) {
 }  // namespace
 
 int XmRenderWav(const XmPlayerOptions& options, Song* song) {
-  if (options.seconds >= 0 && uint64_t(std::llround(options.seconds * options.rate)) * 4 > 0xFFFFFFD0ull) {
+  if (options.seconds >= 0 && uint64_t(std::llround(options.seconds * options.rate)) * 4 > WavFileMaxDataBytes(2)) {
     std::fprintf(stderr, "vexel-xm: %.0f seconds do not fit in a WAV file\n", options.seconds);
     return 2;
   }
