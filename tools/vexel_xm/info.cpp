@@ -1,4 +1,5 @@
 // info.cpp — --info: the module's header, order table, patterns, instruments and samples.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,18 +10,17 @@
 
 namespace {
 
-// The text fields the loader has no use for, read straight from the file.
-std::string HeaderText(const std::string& path, long offset, size_t size) {
-  std::string text;
+// The file's bytes, or its first `limit` bytes; empty when it cannot be read.
+std::vector<uint8_t> ReadFile(const std::string& path, size_t limit = SIZE_MAX) {
+  std::vector<uint8_t> file;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[32] = {};
-    if (std::fseek(f, offset, SEEK_SET) == 0 && std::fread(buffer, 1, size, f) == size) text.assign(buffer, size);
+    uint8_t chunk[65536];
+    size_t n;
+    while (file.size() < limit && (n = std::fread(chunk, 1, std::min(sizeof chunk, limit - file.size()), f)) > 0)
+      file.insert(file.end(), chunk, chunk + n);
     std::fclose(f);
   }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return text;
+  return file;
 }
 
 // A text field of the file: at most size bytes from offset, blanks and NULs trimmed from the end,
@@ -54,17 +54,10 @@ struct Names {
   std::vector<std::vector<std::string>> samples;
 };
 
-Names ReadNames(const std::string& path, int instrumentCount) {
+Names ReadNames(const std::vector<uint8_t>& file, int instrumentCount) {
   Names names;
   names.instruments.resize(size_t(instrumentCount));
   names.samples.resize(size_t(instrumentCount));
-  std::vector<uint8_t> file;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) file.insert(file.end(), chunk, chunk + n);
-    std::fclose(f);
-  }
   uint64_t at = 60 + uint64_t(U32At(file, 60));
   const int patterns = U16At(file, 70);
   for (int p = 0; p < patterns && at < file.size(); ++p) {
@@ -111,14 +104,21 @@ void PrintEnvelope(const char* what, uint8_t type, int points, int sustain, int 
   std::printf("\n");
 }
 
+// The header's song name and tracker name, which the loader has no use for.
+constexpr uint64_t TitleAt = 17, TrackerAt = 38;
+constexpr size_t HeaderNameBytes = 20;
+
 }  // namespace
 
-std::string XmSongTitle(const std::string& path) { return HeaderText(path, 17, 20); }
+std::string XmSongTitle(const std::string& path) {
+  return TextAt(ReadFile(path, TitleAt + HeaderNameBytes), TitleAt, HeaderNameBytes);
+}
 
 int XmPrintInfo(const XmPlayerOptions& options, Song* song) {
-  const Names names = ReadNames(options.song, song->instrumentCount);
-  std::printf("%s: \"%s\", made with \"%s\"\n", options.song.c_str(), HeaderText(options.song, 17, 20).c_str(),
-              HeaderText(options.song, 38, 20).c_str());
+  const std::vector<uint8_t> file = ReadFile(options.song);
+  const Names names = ReadNames(file, song->instrumentCount);
+  std::printf("%s: \"%s\", made with \"%s\"\n", options.song.c_str(),
+              TextAt(file, TitleAt, HeaderNameBytes).c_str(), TextAt(file, TrackerAt, HeaderNameBytes).c_str());
   std::printf("orders %d, restart at %d, channels %d, patterns %d, instruments %d\n", song->songLength,
               song->restartPosition, song->channelCount, song->patternRecordCount, song->instrumentCount);
   std::printf("%s frequencies, speed %d, BPM %d\n", (song->flags & SongFlagLinear) ? "linear" : "Amiga",
