@@ -1,6 +1,6 @@
 # The page in a real browser: the web target built, the checks' npm packages installed from
 # the committed lock file, then Debian's headless Chromium driven by web/tests/*.mjs.
-# Skipped, with the reason, where Emscripten, Chromium or Node.js is not installed.
+# Skipped, with the reason, where Emscripten, Chromium, Node.js or npm is not installed.
 find_program(VEXEL_CHROMIUM NAMES chromium chromium-browser)
 find_program(VEXEL_NODE node)
 find_program(VEXEL_NPM npm)
