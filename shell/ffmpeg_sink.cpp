@@ -75,11 +75,15 @@ class FfmpegSink : public RenderSink {
       return false;
     }
     int video[2], audio[2];
-    if (pipe2(video, O_CLOEXEC) != 0) return false;
+    if (pipe2(video, O_CLOEXEC) != 0) {
+      std::fprintf(stderr, "vexel: cannot start ffmpeg: %s\n", std::strerror(errno));
+      return false;
+    }
     // A frame is a megabyte or more; the default 64 KiB pipe would take it in many small bites,
     // each a pair of context switches. The system may refuse; the default then serves.
     fcntl(video[1], F_SETPIPE_SZ, 1 << 20);
     if (pipe2(audio, O_CLOEXEC) != 0) {
+      std::fprintf(stderr, "vexel: cannot start ffmpeg: %s\n", std::strerror(errno));
       close(video[0]), close(video[1]);
       return false;
     }

@@ -149,7 +149,15 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     sink->Finish();
     return 1;
   }
-  progress.Update(k, Show.TimelineIndex, true, !failed && !r.interrupted);
+  if (!backend.errors.empty()) {
+    // The show stopped itself with an error box (a picture that would not decode, say): the
+    // recording is cut short, not complete.
+    progress.Update(k, Show.TimelineIndex, true, false);
+    for (const std::string& e : backend.errors) std::fprintf(stderr, "vexel: the show stopped: %s\n", e.c_str());
+    failed = true;
+  } else {
+    progress.Update(k, Show.TimelineIndex, true, !failed && !r.interrupted);
+  }
   r.videoFrames = written;
   if (stretch.Partial() && written == 0 && !r.interrupted && !failed) {
     std::fprintf(stderr, "vexel: the stretch holds no frame of the show\n");
@@ -191,7 +199,7 @@ int ExportRender(const Options& options) {
                  code == 130 ? "stopped; kept" : "wrote", static_cast<unsigned long long>(report.videoFrames),
                  settings.fps, report.audioFrames / double(AudioRate), options.out.c_str(),
                  code == 130 ? " (interrupted)" : "");
-    if (settings.from.set || settings.to.set)
+    if ((settings.from.set || settings.to.set) && report.videoFrames > 0)
       std::fprintf(stderr, "vexel: the stretch is frames %llu to %llu of the whole show\n",
                    static_cast<unsigned long long>(report.firstFrame),
                    static_cast<unsigned long long>(report.firstFrame + report.videoFrames - 1));

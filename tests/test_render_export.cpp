@@ -373,6 +373,40 @@ TEST(RenderExport, WholeShowAt60FpsLastsAsLongAsTheShowInFramesAndSound) {
   EXPECT_EQ(report.audioFrames, uint64_t(plain.endMs) * 44100 / 1000);
 }
 
+// A picture that will not decode stops the show with its box partway through: the recording
+// is cut short, and the export must say so and fail rather than report what it wrote.
+TEST(RenderExport, AShowStoppedByAnErrorBoxFailsTheExport) {
+  const fs::path data = TempDir("damaged_picture");
+  fs::copy_file(fs::path(GeneratedDataDir()) / "kwo.xm", data / "kwo.xm");
+  std::vector<uint8_t> archive = ReadFile(fs::path(GeneratedDataDir()) / "kwo.dat");
+  ASSERT_GE(archive.size(), 4u + 4u * 13);
+  auto u32 = [&](size_t at) {
+    return uint32_t(archive[at]) | uint32_t(archive[at + 1]) << 8 | uint32_t(archive[at + 2]) << 16 |
+           uint32_t(archive[at + 3]) << 24;
+  };
+  // Picture 12 opens the collage act, well after the show has started. Its header now claims
+  // 65536 x 65536 pixels (a PCX from 0,0 to 65535,65535), which the display refuses; the
+  // table, and so the archive check before the first frame, is untouched.
+  const size_t count = u32(0), at = 4 + 4 * count + u32(4 + 4 * 11);
+  ASSERT_LT(at + 12, archive.size());
+  for (size_t i = 4; i < 8; ++i) archive[at + i] = 0x00;
+  for (size_t i = 8; i < 12; ++i) archive[at + i] = 0xFF;
+  std::ofstream(data / "kwo.dat", std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
+                                                         std::streamsize(archive.size()));
+  DataDirectory = data.string();
+
+  RenderSettings settings;
+  settings.progress = false;
+  RenderReport report;
+  testing::internal::CaptureStderr();
+  const int code = RenderShow(settings, &report);
+  const std::string err = testing::internal::GetCapturedStderr();
+  DataDirectory = GeneratedDataDir();
+  EXPECT_EQ(code, 1);
+  EXPECT_GT(report.videoFrames, 0u);  // it had started
+  EXPECT_NE(err.find("the show stopped"), std::string::npos) << err;
+}
+
 bool HaveProgram(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
