@@ -35,7 +35,7 @@ struct Stage {
     OpenSceneStage(DataDir());
   }
   ~Stage() {
-    CloseSceneStage();
+    ShowReset();
     PlatformSetBackend(nullptr);
   }
 };

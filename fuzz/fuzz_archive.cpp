@@ -75,8 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (Show.DirectDrawDevice && Show.AssetArchive) std::abort();  // entry 107 freed it
-  CloseSceneStage();
-  ShutdownDemo();
-  PlatformResetQueue();
+  ShowReset();
   return 0;
 }

@@ -6,9 +6,11 @@
 #include "scenes/scenes.h"
 #include "show/music_hookup.h"
 
-const int OpeningActPictures[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-
 namespace {
+
+// The opening act's pictures, decoded by entry 2 (which also starts the song) and released by
+// entry 10.
+const int OpeningActPictures[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 
 constexpr double Pi = 3.141592653589793;

@@ -3,9 +3,6 @@
 
 void Scene000();
 void Scene001();
-// The opening act's pictures, decoded by entry 2 (which also starts the song) and released by
-// entry 10.
-extern const int OpeningActPictures[12];
 void Scene002();
 void Scene003();
 void Scene004();

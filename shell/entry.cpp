@@ -2,8 +2,6 @@
 // the message loop that calls the sequencer at most once every 15 ms while active.
 #include "shell/entry.h"
 
-#include "assets/archive.h"
-#include "music/sound.h"
 #include "shell/display_setup.h"
 #include "shell/sequencer.h"
 #include "show/display.h"
@@ -96,10 +94,4 @@ int WinMainWithoutDialog(bool fullscreen) {
   Show.FullscreenMode = fullscreen ? 1 : 0;
   InitDemo();
   return RunMessageLoop();
-}
-
-void EndShow() {
-  if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
-  SoundClose();
-  ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
 }

@@ -13,10 +13,6 @@
 int WinMain();
 // The same, as if "You've been warned..." had been pressed with the given mode.
 int WinMainWithoutDialog(bool fullscreen);
-// After WinMain returns: ends the song (leaving by Escape or the close box leaves it playing,
-// as the original did until its process ended), closes the sound so the mixing thread stops
-// before the program does, and releases the picture archive.
-void EndShow();
 intptr_t ConfigDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
 intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Runs messages and ticks until the quit message; returns its exit code.

@@ -40,14 +40,8 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
   backend.onPresent = previous;
   backend.onIdle = previousIdle;
 
-  // What the program would leave to the end of the process: the song, sound, archive.
-  if (Show.Soundtrack) {
-    SongFree(Show.Soundtrack);
-    Show.Soundtrack = nullptr;
-  }
-  SoundClose();
-  ArchiveRelease(Show.AssetArchive);
-  Show.AssetArchive = nullptr;
+  // What the program would leave to the end of the process.
+  ShowRelease();
   ShutdownDemo();
   SoundUseThread(true);
   PlatformSetBackend(nullptr);
@@ -71,20 +65,11 @@ bool OpenSceneStage(const std::string& dataDir) {
   return Show.AssetArchive != nullptr;
 }
 
-void CloseSceneStage() {
-  ArchiveRelease(Show.AssetArchive);
-  Show.AssetArchive = nullptr;
-  DisplayDeviceRelease(Show.DirectDrawDevice);
-  Show.DirectDrawDevice = nullptr;
-  Show.WorkBuffer = Show.BackBuffer = nullptr;
-  for (Surface*& p : Show.Pictures) p = nullptr;  // the device took them with it
-}
-
 void LoadActOf(int entry) {
   int e = entry;
   while (e > 0 && Timeline[e].DurationMs != SelfEnding) --e;
   Show.TimelineIndex = uint32_t(e);
   Show.SceneDurationMs = uint32_t(SelfEnding);
-  if (e != 2) Timeline[e].Scene();  // entry 2 would also start the song
-  else SetupPictures(OpeningActPictures);
+  // Entry 2 also starts the song, which a stage has not loaded: that start does nothing.
+  Timeline[e].Scene();
 }

@@ -24,9 +24,8 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
 
 // A stage for calling scenes one by one outside the sequencer: the display device, WorkBuffer
 // and BackBuffer, Timeline as the script, and the archive of dataDir loaded as entry 0 loads
-// it. False when the archive could not be read.
+// it. False when the archive could not be read. ShowReset() closes it.
 bool OpenSceneStage(const std::string& dataDir);
 // On such a stage: runs the set-up step of the act that timeline entry `entry` belongs to (the
 // nearest self-ending entry before it), without starting the song.
 void LoadActOf(int entry);
-void CloseSceneStage();

@@ -11,6 +11,7 @@
 #include "shell/frame_export.h"
 #include "shell/options.h"
 #include "shell/render_export.h"
+#include "show/show_state.h"
 #ifdef VEXEL_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   if (options.silent) WaveUseNullDevice();
   else WaveUseSdlDevice();
   const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
-  EndShow();
+  ShowRelease();  // the mixing thread stops before the program does
   PlatformSetBackend(nullptr);
   SdlBackendDestroy(backend);
   return code;

@@ -3,14 +3,19 @@
 
 #include "assets/archive.h"
 #include "music/sound.h"
+#include "show/music_hookup.h"
 
 ShowState Show;
 
-void ShowReset() {
-  if (Show.Soundtrack) SongFree(Show.Soundtrack);
-  SoundClose();
-  SoundResetBlockPosition();
+void ShowRelease() {
+  MusicEnd();
   ArchiveRelease(Show.AssetArchive);
+  Show.AssetArchive = nullptr;
+}
+
+void ShowReset() {
+  ShowRelease();
+  SoundResetBlockPosition();
   // The device owns every surface made through it: the buffers and the pictures go with it.
   if (Show.DirectDrawDevice) DisplayDeviceRelease(Show.DirectDrawDevice);
   Show = ShowState{};

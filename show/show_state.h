@@ -60,6 +60,11 @@ struct ShowState {
 
 extern ShowState Show;
 
+// What a run leaves open until its process ends: the song (leaving by Escape or the close box
+// leaves it playing, as the original did), the sound output with its mixing thread, and the
+// picture archive. Ends them; the display is ShutdownDemo's.
+void ShowRelease();
+
 // Puts the show back to its program-start state: releases the song, sound output, archive and
 // display device if a run left them open, then every field to its start value, the message
 // queue emptied and the sound layer's block position back to 0.

@@ -280,9 +280,7 @@ TEST_F(Faults, TheWindowClosedAsTheShowReachesItsEndClosesOnce) {
     EXPECT_EQ(Show.MainWindow, nullptr);
     EXPECT_EQ(Show.DirectDrawDevice, nullptr);
     EXPECT_FALSE(backend.windowOpen);
-    if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
-    SoundClose();
-    ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
+    ShowRelease();
     EXPECT_EQ(WaveBuffer, nullptr);
     SoundUseThread(true);
     PlatformSetBackend(nullptr);

@@ -47,9 +47,7 @@ class Shell : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (Show.Soundtrack) SongFree(Show.Soundtrack), Show.Soundtrack = nullptr;
-    SoundClose();
-    ArchiveRelease(Show.AssetArchive), Show.AssetArchive = nullptr;
+    ShowRelease();
     ShutdownDemo();
     SoundUseThread(true);
     WaveSetOpenFails(false);

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   WebSetSoundPump(SoundPump);
   WaveUseWebDevice(options.silent);
   const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
-  EndShow();
+  ShowRelease();
   WebWaitForErrorBox();
   PlatformSetBackend(nullptr);
   WebBackendDestroy(backend);

@@ -16,9 +16,8 @@ SceneHarness::SceneHarness() : backend(0) {
 }
 
 SceneHarness::~SceneHarness() {
-  CloseSceneStage();
+  ShowReset();
   PlatformSetBackend(nullptr);
-  PlatformResetQueue();
 }
 
 void SceneHarness::Call(int entry, uint32_t t) { Call(entry, t, uint32_t(Timeline[entry].DurationMs)); }
@@ -30,10 +29,6 @@ void SceneHarness::Call(int entry, uint32_t t, uint32_t d) {
   Timeline[entry].Scene();
 }
 
-void SceneHarness::LoadActOf(int entry) {
-  int e = entry;
-  while (e > 0 && Timeline[e].DurationMs != SelfEnding) --e;
-  Call(e, 0, uint32_t(SelfEnding));
-}
+void SceneHarness::LoadActOf(int entry) { ::LoadActOf(entry); }
 
 uint32_t SceneHarness::Pixel(const Surface* s, int x, int y) const { return SurfaceRow(s, uint32_t(y))[x] & 0xFFFFFF; }

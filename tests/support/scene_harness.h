@@ -21,8 +21,8 @@ class SceneHarness {
   // (d defaults to the entry's DurationMs) and TimelineIndex = entry.
   void Call(int entry, uint32_t t);
   void Call(int entry, uint32_t t, uint32_t d);
-  // Runs the set-up step that precedes `entry` (the nearest self-ending entry before it
-  // whose scene loads pictures), so the act's pictures are loaded.
+  // Runs the set-up step of the act `entry` belongs to (the nearest self-ending entry at or
+  // before it), so the act's pictures are loaded.
   void LoadActOf(int entry);
 
   uint32_t Pixel(const Surface* s, int x, int y) const;
