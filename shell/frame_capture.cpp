@@ -8,6 +8,7 @@
 
 bool CaptureShowFrame(uint32_t entry, uint32_t ms, CapturedFrame* out) {
   HeadlessBackend backend(ExportClockStart);
+  backend.keepFrame = false;  // the one frame asked for is copied below
   bool found = false;
   HeadlessShowOptions show;
   show.onFrame = [&](const Surface& s) {

@@ -47,6 +47,7 @@ int ExportContactSheet(const Options& options) {
 
   size_t next = 0;
   HeadlessBackend backend(ExportClockStart);
+  backend.keepFrame = false;  // thumbnails are taken from the frames as they are presented
   HeadlessShowOptions show;
   show.onFrame = [&](const Surface& s) {
     if (next >= entries.size()) return false;

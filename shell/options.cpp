@@ -84,12 +84,13 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     } else if (a == "--frame") {
       const char* v = need(i, "--frame");
       if (!v) return false;
-      const char* colon = std::strchr(v, ':');
-      if (!colon || !ParseU32(std::string(v, colon).c_str(), &o->frameEntry) || !ParseU32(colon + 1, &o->frameMs) ||
-          o->frameEntry > 107) {
+      // The same ENTRY:MS as --from and --to, with the MS required.
+      ShowPoint point;
+      if (!std::strchr(v, ':') || !ParseShowPoint(v, &point)) {
         *error = "--frame wants ENTRY:MS with ENTRY from 0 to 107, e.g. --frame 9:700";
         return false;
       }
+      o->frameEntry = point.entry, o->frameMs = point.ms;
       o->mode = Options::Mode::Frame;
     } else if (a == "--contact-sheet") {
       const char* v = need(i, "--contact-sheet");
