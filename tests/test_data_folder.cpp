@@ -9,13 +9,14 @@
 #include <string>
 
 #include "shell/data_folder.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path Folder(const std::string& name, bool dat, bool xm) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("vexel_data_" + name);
+  const fs::path dir = fs::path(ScratchPath("vexel_data_" + name));
   fs::remove_all(dir);
   fs::create_directories(dir);
   if (dat) std::ofstream(dir / "kwo.dat") << "x";
@@ -55,7 +56,7 @@ TEST(DataFolder, TheProgramStopsWithOneLineInEveryMode) {
   const std::string vexel = std::string(VEXEL_BINARY_DIR) + "/vexel";
   if (!fs::exists(vexel)) GTEST_SKIP() << "vexel is not built";
   const fs::path dir = Folder("program", true, false);
-  const fs::path out = fs::path(::testing::TempDir()) / "vexel_data_out";
+  const fs::path out = fs::path(ScratchPath("vexel_data_out"));
   const std::string modes[] = {"--frame 9:100 --out " + (out / "f.png").string(),
                                "--contact-sheet " + (out / "s.png").string(), "--render " + out.string(),
                                "--window", "--fullscreen --silent", ""};

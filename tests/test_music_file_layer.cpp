@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "music/file_layer.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Routines {
 };
 
 std::vector<Routines> Sets(const std::vector<uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + "vexel_file_layer.bin";
+  const std::string path = ScratchPath("vexel_file_layer.bin");
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);

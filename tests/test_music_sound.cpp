@@ -17,6 +17,7 @@
 #include "music_xm_fixture.h"
 #include "platform/wave.h"
 #include "tools/xm_writer/placeholder_song.h"
+#include "tests/support/scratch.h"
 
 // The replacement operators below pair malloc with free, which GCC cannot see through.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -240,7 +241,7 @@ std::vector<int16_t> ReadWavData(const char* path) {
 // the buffer and then exactly what the block renderer makes, one buffer later.
 TEST(SoundCapture, TheNullDeviceRecordsWhatItPlaysOnAVirtualClock) {
   const std::vector<uint8_t> xm = XmPlaceholderSong();
-  const std::string path = ::testing::TempDir() + "vexel_capture.wav";
+  const std::string path = ScratchPath("vexel_capture.wav");
   xmfx::InstallMemoryFiles();
   WaveUseNullDevice();
   WaveNullSetClock(TestClock);

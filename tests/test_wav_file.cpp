@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/wav_file.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 TEST(WavFile, WritesAHeaderThenTheFramesAndPatchesTheSizesOnClose) {
-  const std::string path = ::testing::TempDir() + "vexel_wav_file.wav";
+  const std::string path = ScratchPath("vexel_wav_file.wav");
   WavFile wav;
   ASSERT_TRUE(WavFileOpen(wav, path.c_str(), 22050, 2));
   const int16_t first[] = {1, -1, 300, -300};
@@ -83,7 +84,7 @@ TEST(WavFile, AFileThatCannotBeWrittenIsReported) {
   WavFile wav;
   EXPECT_FALSE(WavFileOpen(wav, "/nonexistent/vexel/out.wav", 44100, 2));
   EXPECT_FALSE(WavFileAppend(wav, "\0\0\0\0", 1));
-  EXPECT_FALSE(WavFileOpen(wav, (::testing::TempDir() + "vexel_bad.wav").c_str(), 0, 2));
+  EXPECT_FALSE(WavFileOpen(wav, ScratchPath("vexel_bad.wav").c_str(), 0, 2));
   // /dev/full takes the open and refuses every write.
   std::FILE* full = std::fopen("/dev/full", "wb");
   if (!full) GTEST_SKIP() << "no /dev/full";
@@ -97,8 +98,8 @@ TEST(WavFile, AFileThatCannotBeWrittenIsReported) {
 // The file's stdio buffer belongs to the WavFile: one dropped or opened again while its file is
 // open must finish that file (sizes patched, frames flushed) before the buffer goes.
 TEST(WavFile, AFileLeftOpenIsFinishedWhenReopenedOrDropped) {
-  const std::string first = ::testing::TempDir() + "vexel_wav_first.wav";
-  const std::string second = ::testing::TempDir() + "vexel_wav_second.wav";
+  const std::string first = ScratchPath("vexel_wav_first.wav");
+  const std::string second = ScratchPath("vexel_wav_second.wav");
   const int16_t frame[] = {5, -5};
   {
     WavFile wav;
