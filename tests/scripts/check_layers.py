@@ -28,6 +28,8 @@ MAY_USE = {
               "platform/sdl", "platform/web", "resources"},
     "tools": {"music", "assets", "resources", "platform"},
 }
+# Folders above every layer: no layer may include from them.
+ABOVE = {"tests", "bench", "fuzz", "web"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -57,7 +59,12 @@ def main():
                         if not m:
                             continue
                         target = layer_of(m.group(1))
-                        if target is None or target == layer or target in MAY_USE[layer]:
+                        if target is None:
+                            top = m.group(1).split("/")[0]
+                            if top not in ABOVE:
+                                continue  # a header of the same folder, named without its folder
+                            target = top
+                        elif target == layer or target in MAY_USE[layer]:
                             continue
                         found.append(f"{path}:{number}: {layer} includes {m.group(1)} ({target} is not below it)")
     for line in found:

@@ -20,4 +20,5 @@ vexel_fuzz_replay(xm fuzz_xm.cpp LIBS vexel_music INPUTS ${CMAKE_BINARY_DIR}/kwo
 vexel_fuzz_replay(pcx fuzz_picture.cpp LIBS vexel_assets DEFS VEXEL_FUZZ_DECODER=0)
 vexel_fuzz_replay(tga fuzz_picture.cpp LIBS vexel_assets DEFS VEXEL_FUZZ_DECODER=1)
 vexel_fuzz_replay(tga_alpha fuzz_picture.cpp LIBS vexel_assets DEFS VEXEL_FUZZ_DECODER=2)
-vexel_fuzz_replay(archive fuzz_archive.cpp LIBS vexel_shell vexel_scenes vexel_render vexel_show INPUTS ${CMAKE_BINARY_DIR}/kwo.dat)
+vexel_fuzz_replay(archive fuzz_archive.cpp INPUTS ${CMAKE_BINARY_DIR}/kwo.dat)
+vexel_link_show(fuzz_replay_archive vexel_render)
