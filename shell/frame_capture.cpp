@@ -26,3 +26,12 @@ bool CaptureShowFrame(uint32_t entry, uint32_t ms, CapturedFrame* out) {
   RunHeadlessShow(backend, show);
   return found;
 }
+
+std::string CapturedFrameLine(const CapturedFrame& frame) {
+  return "entry=" + std::to_string(frame.entry) + " t=" + std::to_string(frame.t) +
+         " frame=" + std::to_string(frame.frame);
+}
+
+std::string NoFrameMessage(uint32_t entry, uint32_t ms) {
+  return "entry " + std::to_string(entry) + " shows no frame at t >= " + std::to_string(ms) + " ms";
+}

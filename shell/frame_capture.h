@@ -2,6 +2,7 @@
 // what `vexel --frame` writes and what the browser page draws for ?frame.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct CapturedFrame {
@@ -12,3 +13,9 @@ struct CapturedFrame {
 // Runs the show from its start with a tick every 15 ms and keeps the first frame that
 // timeline entry `entry` presents with t >= ms. False when that entry shows no such frame.
 bool CaptureShowFrame(uint32_t entry, uint32_t ms, CapturedFrame* out);
+
+// The line `vexel --frame` prints for a captured frame ("entry=E t=T frame=F"), and the message
+// for an entry that shows no frame at t >= ms (without the program's name): the page's ?frame
+// says the same, and the browser checks compare the two.
+std::string CapturedFrameLine(const CapturedFrame& frame);
+std::string NoFrameMessage(uint32_t entry, uint32_t ms);

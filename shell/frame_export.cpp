@@ -14,14 +14,14 @@
 int ExportFrame(const Options& options) {
   CapturedFrame frame;
   if (!CaptureShowFrame(options.frameEntry, options.frameMs, &frame)) {
-    std::fprintf(stderr, "vexel: entry %u shows no frame at t >= %u ms\n", options.frameEntry, options.frameMs);
+    std::fprintf(stderr, "vexel: %s\n", NoFrameMessage(options.frameEntry, options.frameMs).c_str());
     return 2;
   }
   if (!WritePng(options.out, frame.pixels.data(), 640, 480, 640)) {
     std::fprintf(stderr, "vexel: cannot write %s\n", options.out.c_str());
     return 1;
   }
-  std::printf("entry=%u t=%u frame=%u\n", frame.entry, frame.t, frame.frame);
+  std::printf("%s\n", CapturedFrameLine(frame).c_str());
   return 0;
 }
 

@@ -28,19 +28,16 @@ namespace {
 int ShowFrame(const Options& options) {
   CapturedFrame frame;
   if (!CaptureShowFrame(options.frameEntry, options.frameMs, &frame)) {
-    char text[96];
-    std::snprintf(text, sizeof text, "vexel: entry %u shows no frame at t >= %u ms", options.frameEntry,
-                  options.frameMs);
-    std::fprintf(stderr, "%s\n", text);
-    WebSetTitle(text);
-    WebEnded(2, text);
+    const std::string text = "vexel: " + NoFrameMessage(options.frameEntry, options.frameMs);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    WebSetTitle(text.c_str());
+    WebEnded(2, text.c_str());
     return 2;
   }
   WebShowFrame(frame.pixels.data());
-  char line[64];
-  std::snprintf(line, sizeof line, "entry=%u t=%u frame=%u", frame.entry, frame.t, frame.frame);
-  std::printf("%s\n", line);
-  WebSetTitle(line);
+  const std::string line = CapturedFrameLine(frame);
+  std::printf("%s\n", line.c_str());
+  WebSetTitle(line.c_str());
   char json[96];
   std::snprintf(json, sizeof json, "{\"frame\":{\"entry\":%u,\"t\":%u,\"frame\":%u}}", frame.entry, frame.t,
                 frame.frame);
