@@ -1,4 +1,4 @@
-// backend.h — what a platform backend (SDL or headless) provides beneath platform.h and
+// backend.h — what a platform backend (SDL, headless or web) provides beneath platform.h and
 // display.h. The show never sees this interface; only the program's entry point picks one.
 // Test hooks (staged faults, activation) are part of it, so no code ever casts to a backend.
 #pragma once

@@ -1,6 +1,6 @@
 // platform.h — the services the show takes from its operating system: clock, windows and
 // their message queue, the start-up dialog, message boxes, the cursor. The show calls these
-// free functions; a backend (SDL or headless) supplies them.
+// free functions; a backend (SDL, headless or web) supplies them.
 #pragma once
 #include <cstdint>
 #include <string>

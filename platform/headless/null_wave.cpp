@@ -36,8 +36,9 @@ class NullWave : public WaveDevice {
     if (playing_ && !capturePath.empty() && !capture_.file) WavFileOpen(capture_, capturePath.c_str(), rate_, 2);
   }
 
-  // The mixing thread asks where the device plays, and a host may ask too (a progress line):
-  // both move the count and the capture on, so one at a time.
+  // Any thread may ask where the device plays (the interface allows it; today only the mixing
+  // thread does), and asking moves the count and the capture on: one at a time. Opening and
+  // closing the device are the sound layer's, which never does them while its thread runs.
   uint64_t BytesPlayed() override {
     std::lock_guard<std::mutex> hold(countLock_);
     if (!playing_) return played_;

@@ -6,11 +6,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/dialog_draw.h"
+#include "platform/display.h"
 #include "platform/web/web_box.h"
 
 extern "C" {
@@ -84,11 +84,6 @@ class WebBackend : public PlatformBackend {
       pending_.clear();
       return;
     }
-    // A page that shows the window is the active application while it can be seen.
-    if (activatePending_) {
-      activatePending_ = false;
-      if (!vexel_document_hidden()) PlatformPost({w, WM_ACTIVATEAPP, 1, 0});
-    }
     for (const Message& m : pending_) PlatformPost({w, m.message, m.wParam, m.lParam});
     pending_.clear();
   }
@@ -102,12 +97,16 @@ class WebBackend : public PlatformBackend {
   bool OpenWindow(const char* title, int clientWidth, int clientHeight) override {
     width_ = clientWidth, height_ = clientHeight;
     windowOpen_ = true;
-    activatePending_ = true;
     if (!box_.active) vexel_canvas_mode(ModeShow, width_, height_);
     std::vector<uint32_t> black(size_t(width_) * height_, 0);
     ShowPixels(black.data(), width_, height_, width_);
     vexel_set_title(title);
     return true;
+  }
+
+  // A page that shows the window is the active application while it can be seen.
+  void WindowShown(Window* window) override {
+    if (!vexel_document_hidden()) PostMessage(window, WM_ACTIVATEAPP, 1, 0);
   }
 
   void CloseWindow() override {
@@ -134,11 +133,15 @@ class WebBackend : public PlatformBackend {
     box_.active = true;
     box_.text = text;
     box_.caption = caption;
-    vexel_canvas_mode(ModeShow, 640, 480);
-    std::vector<uint32_t> pixels(640 * 480, 0);
-    if (!lastFrame_.empty()) pixels = lastFrame_;
-    ErrorBoxDraw(pixels.data(), 640, 480, box_.caption.c_str(), box_.text.c_str());
-    ShowPixels(pixels.data(), 640, 480, 640);
+    // Over the last picture shown, when that was a screen's worth.
+    constexpr size_t Pixels = size_t(ScreenWidth) * ScreenHeight;
+    std::vector<uint32_t> pixels(Pixels, 0);
+    if (rgba_.size() == Pixels * 4)
+      for (size_t i = 0; i < Pixels; ++i)
+        pixels[i] = uint32_t(rgba_[4 * i]) << 16 | uint32_t(rgba_[4 * i + 1]) << 8 | rgba_[4 * i + 2];
+    vexel_canvas_mode(ModeShow, ScreenWidth, ScreenHeight);
+    ErrorBoxDraw(pixels.data(), ScreenWidth, ScreenHeight, box_.caption.c_str(), box_.text.c_str());
+    ShowPixels(pixels.data(), ScreenWidth, ScreenHeight, ScreenWidth);
     vexel_status((box_.caption + ": " + box_.text).c_str());
   }
 
@@ -162,12 +165,7 @@ class WebBackend : public PlatformBackend {
 
   void Present(const Surface& frame) override {
     if (box_.active || !windowOpen_) return;
-    const uint32_t* px = SurfaceRow(&frame, 0);
-    const int pitch = int(frame.pitch / 4);
-    lastFrame_.resize(size_t(frame.width) * frame.height);
-    for (uint32_t y = 0; y < frame.height; ++y)
-      std::memcpy(&lastFrame_[size_t(y) * frame.width], px + size_t(y) * pitch, frame.width * 4);
-    ShowPixels(px, int(frame.width), int(frame.height), pitch);
+    ShowPixels(SurfaceRow(&frame, 0), int(frame.width), int(frame.height), int(frame.pitch / 4));
   }
 
 
@@ -243,7 +241,8 @@ class WebBackend : public PlatformBackend {
       int cw = 0, ch = 0;
       emscripten_get_canvas_element_size(CanvasId, &cw, &ch);
       // The box is drawn on 640x480; the canvas backing store may be a whole multiple of it.
-      if (cw > 0 && ch > 0 && ErrorBoxOkAt(x * 640 / cw, y * 480 / ch, 640, 480, self->box_.text.c_str()))
+      if (cw > 0 && ch > 0 &&
+          ErrorBoxOkAt(x * ScreenWidth / cw, y * ScreenHeight / ch, ScreenWidth, ScreenHeight, self->box_.text.c_str()))
         self->box_.active = false;
       return EM_TRUE;
     }
@@ -288,13 +287,11 @@ class WebBackend : public PlatformBackend {
 
   std::vector<Message> pending_;
   std::vector<uint8_t> rgba_;
-  std::vector<uint32_t> lastFrame_;
   Window* dialog_ = nullptr;
   WindowProc dialogProc_ = nullptr;
   int focus_ = DialogDefaultFocus;
-  int width_ = 640, height_ = 480;
+  int width_ = ScreenWidth, height_ = ScreenHeight;
   bool windowOpen_ = false;
-  bool activatePending_ = false;
   bool fullscreen_ = false;
   Box box_;
 };
@@ -317,9 +314,9 @@ void WebWaitForErrorBox() {
 }
 
 void WebShowFrame(const uint32_t* pixels) {
-  vexel_canvas_mode(ModeFrame, 640, 480);
+  vexel_canvas_mode(ModeFrame, ScreenWidth, ScreenHeight);
   std::vector<uint8_t> rgba;
-  ToRgba(pixels, 640, 480, 640, &rgba);
+  ToRgba(pixels, ScreenWidth, ScreenHeight, ScreenWidth, &rgba);
   vexel_canvas_put(rgba.data());
 }
 
