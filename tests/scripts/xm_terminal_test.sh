@@ -81,12 +81,9 @@ paused=$(clock)
 sleep 1.5
 [ "$(clock)" = "$paused" ] || fail "the time went on while paused ($paused, then $(clock))"
 status | grep -q "\[paused\]" || fail "no longer paused"
-T send-keys -t xm Space
-wait_for '! status | grep -q "\[paused\]" && [ "$(tenths "$(clock)")" -gt "$(tenths "$paused")" ]' ||
-  fail "space did not resume"
-echo "pause: time stood at $paused"
 
-# The song's first orders last several seconds each, so the order moves only by the keys here.
+# Order jumps while paused: the order moves only by the keys, however slowly the machine plays
+# (a jump takes effect at once, and the paused song does not move on by itself).
 before=$(order)
 T send-keys -t xm Right
 wait_for '[ "$(order)" = "$((before + 1))" ]' || fail "right arrow: order $(order), not $((before + 1))"
@@ -95,6 +92,12 @@ wait_for '[ "$(order)" = "$((before + 2))" ]' || fail "second right arrow: order
 T send-keys -t xm Left
 wait_for '[ "$(order)" = "$((before + 1))" ]' || fail "left arrow: order $(order), not $((before + 1))"
 echo "skip: order $before, then $((before + 2)) and back to $((before + 1))"
+status | grep -q "\[paused\]" || fail "the jumps ended the pause"
+
+T send-keys -t xm Space
+wait_for '! status | grep -q "\[paused\]" && [ "$(tenths "$(clock)")" -gt "$(tenths "$paused")" ]' ||
+  fail "space did not resume"
+echo "pause: time stood at $paused"
 
 T send-keys -t xm +
 wait_for 'status | grep -q "volume 110%"' || fail "+ did not raise the volume"
