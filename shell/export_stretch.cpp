@@ -64,8 +64,10 @@ StretchGate::Verdict StretchGate::Frame(uint64_t k) const {
 void StretchGate::Audio(const uint8_t* bytes, size_t count) {
   captured_ += count;
   held_.insert(held_.end(), bytes, bytes + count);
-  // Before the start is known only the last few seconds can still matter.
-  if (!fromKnown_ && held_.size() > HeldLimit) {
+  // Before the start is known only the last few seconds can still matter. They are dropped
+  // once twice that much is held, not at every call: moving seconds of sound to the front of
+  // the buffer for every tick of a long replay would cost more than the replay.
+  if (!fromKnown_ && held_.size() > 2 * HeldLimit) {
     const size_t drop = held_.size() - HeldLimit;
     held_.erase(held_.begin(), held_.begin() + std::ptrdiff_t(drop));
     heldFrom_ += drop;
