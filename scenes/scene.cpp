@@ -30,8 +30,8 @@ Surface* LoadPicture(int n) {
     ShowSetupError(NoRoomForPicture);
     return nullptr;
   }
-  const char* reason = nullptr;
-  Surface* s = DecodePicture(format, Show.DirectDrawDevice, Show.AssetArchive, uint32_t(n), &reason);
+  // Every failure gets the show's one box, whatever the decoder's reason.
+  Surface* s = DecodePicture(format, Show.DirectDrawDevice, Show.AssetArchive, uint32_t(n), nullptr);
   if (!s) ShowSetupError(NoRoomForPicture);
   return s;
 }

@@ -4,13 +4,18 @@
 #pragma once
 #include "tools/vexel_assets/art_kit.h"
 
-// Cranes and a smoking freighter on brown water under the haze (entry 53, 640x360).
+// Cranes and a smoking freighter on brown water under the haze:
+// picture 105, shown by timeline entry 53, 640x360.
 void SmogHarbour(Canvas& c, const Palette& p);
-// Dunes and dead trees under a sick sun, a tall machine on the right (entry 56, 640x480).
+// Dunes and dead trees under a sick sun, a tall machine on the right:
+// picture 106, shown by timeline entry 56, 640x480.
 void Dunes(Canvas& c, const Palette& p);
-// A lit motorway running into the night towards the layer (entry 89, 640x360).
+// A lit motorway running into the night towards the layer:
+// picture 85, shown by timeline entry 89, 640x360.
 void Motorway(Canvas& c, const Palette& p);
-// Stars over a calm sea, no sun: what shows between the torn halves (entry 92, 640x360).
+// Stars over a calm sea, no sun: what shows between the torn halves:
+// picture 82, shown by timeline entry 92, 640x360.
 void NightSea(Canvas& c, const Palette& p);
-// Green hills under a rainbow and the whole layer (entry 105, 640x360).
+// Green hills under a rainbow and the whole layer:
+// picture 181, shown by timeline entry 105, 640x360.
 void HealedMeadow(Canvas& c, const Palette& p);
