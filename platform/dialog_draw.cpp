@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "resources/font5x7.h"
+#include "platform/pixel_canvas.h"
 #include "resources/resources.h"
 
 const DialogControl DialogControls[DialogControlCount] = {
@@ -13,31 +13,12 @@ const DialogControl DialogControls[DialogControlCount] = {
 };
 
 namespace {
-struct Canvas {
-  uint32_t* pixels;
-  int pitch;
-
-  void Put(int x, int y, uint32_t c) {
-    if (x >= 0 && y >= 0 && x < DialogWidth && y < DialogHeight) pixels[y * pitch + x] = c;
-  }
-  void Fill(int x, int y, int w, int h, uint8_t grey) {
-    const uint32_t c = uint32_t(grey) * 0x010101u;
-    for (int yy = y; yy < y + h; ++yy)
-      for (int xx = x; xx < x + w; ++xx) Put(xx, yy, c);
-  }
-  void Frame(int x, int y, int w, int h) {
-    for (int xx = x; xx < x + w; ++xx) Put(xx, y, 0), Put(xx, y + h - 1, 0);
-    for (int yy = y; yy < y + h; ++yy) Put(x, yy, 0), Put(x + w - 1, yy, 0);
-  }
-  void Text(int x, int y, const char* text) {
-    FontDrawText(x, y, text, 1, [this](int px, int py) { Put(px, py, 0); });
-  }
-};
+constexpr uint32_t Grey(uint8_t level) { return uint32_t(level) * 0x010101u; }
 }  // namespace
 
 void DialogDraw(uint32_t* pixels, int pitch, bool fullscreenChecked, int focus) {
-  Canvas c{pixels, pitch};
-  c.Fill(0, 0, DialogWidth, DialogHeight, 0xC0);
+  PixelCanvas c{pixels, DialogWidth, DialogHeight, pitch};
+  c.Fill(0, 0, DialogWidth, DialogHeight, Grey(0xC0));
   int bw = 0, bh = 0;
   if (const uint32_t* px = DialogBitmapPixels(&bw, &bh))
     for (int y = 0; y < bh && y < DialogHeight; ++y)
@@ -47,18 +28,18 @@ void DialogDraw(uint32_t* pixels, int pitch, bool fullscreenChecked, int focus) 
     const int textW = FontTextWidth(k.text);
     if (k.id == IDC_FULLSCREEN) {
       const int bx = k.x, by = k.y + (k.h - 11) / 2;
-      c.Fill(bx, by, 11, 11, 0x40);
-      c.Fill(bx + 1, by + 1, 9, 9, 0xFF);
-      if (fullscreenChecked) c.Fill(bx + 3, by + 3, 5, 5, 0x00);
-      c.Text(bx + 16, k.y + (k.h - kFontHeight) / 2, k.text);
+      c.Fill(bx, by, 11, 11, Grey(0x40));
+      c.Fill(bx + 1, by + 1, 9, 9, Grey(0xFF));
+      if (fullscreenChecked) c.Fill(bx + 3, by + 3, 5, 5, Grey(0x00));
+      c.Text(bx + 16, k.y + (k.h - kFontHeight) / 2, k.text, 0);
     } else {
-      c.Fill(k.x, k.y, k.w, k.h, 0x40);  // flat buttons: a dark frame
-      c.Fill(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 0xD8);
-      c.Text(k.x + (k.w - textW) / 2, k.y + (k.h - kFontHeight) / 2, k.text);
+      c.Fill(k.x, k.y, k.w, k.h, Grey(0x40));  // flat buttons: a dark frame
+      c.Fill(k.x + 1, k.y + 1, k.w - 2, k.h - 2, Grey(0xD8));
+      c.Text(k.x + (k.w - textW) / 2, k.y + (k.h - kFontHeight) / 2, k.text, 0);
     }
     if (i == focus) {
-      if (k.id == IDC_FULLSCREEN) c.Frame(k.x + 14, k.y + 3, textW + 4, k.h - 6);
-      else c.Frame(k.x + 2, k.y + 2, k.w - 4, k.h - 4);
+      if (k.id == IDC_FULLSCREEN) c.Frame(k.x + 14, k.y + 3, textW + 4, k.h - 6, 0);
+      else c.Frame(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 0);
     }
   }
 }

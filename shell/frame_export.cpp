@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "resources/font5x7.h"
+#include "platform/pixel_canvas.h"
 #include "shell/frame_capture.h"
 #include "shell/headless_show.h"
 #include "shell/png_writer.h"
@@ -28,22 +28,16 @@ int ExportFrame(const Options& options) {
 namespace {
 constexpr int ThumbW = 160, ThumbH = 120, LabelH = 12, Columns = 8;
 
-// Labels lie inside their cells; the bounds test only keeps a stray one inside the sheet.
-void DrawText(std::vector<uint32_t>& img, int stride, int x, int y, const char* text, uint32_t colour) {
-  const int rows = int(img.size() / size_t(stride));
-  FontDrawText(x, y, text, 1, [&](int px, int py) {
-    if (px >= 0 && py >= 0 && px < stride && py < rows) img[size_t(py) * size_t(stride) + size_t(px)] = colour;
-  });
-}
 }  // namespace
 
 int ExportContactSheet(const Options& options) {
   std::vector<int> entries;
   for (int i = 0; i < TimelineLength; ++i)
-    if (Timeline[i].Scene && Timeline[i].DurationMs != SelfEnding) entries.push_back(i);
+    if (IsTimedScene(i)) entries.push_back(i);
   const int rows = int(entries.size() + Columns - 1) / Columns;
   const int width = Columns * ThumbW, cellH = ThumbH + LabelH, height = rows * cellH;
   std::vector<uint32_t> sheet(size_t(width) * height, 0x202020);
+  PixelCanvas labels{sheet.data(), width, height, width};
 
   size_t next = 0;
   HeadlessBackend backend(ExportClockStart);
@@ -67,7 +61,7 @@ int ExportContactSheet(const Options& options) {
       }
     char label[16];
     std::snprintf(label, sizeof label, "%d", e);
-    DrawText(sheet, width, cx + 3, cy + ThumbH + 3, label, 0xFFFFFF);
+    labels.Text(cx + 3, cy + ThumbH + 3, label, 0xFFFFFF);
     ++next;
     return next < entries.size();
   };

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "resources/font5x7.h"
+#include "platform/pixel_canvas.h"
 
 namespace {
 struct Layout {
@@ -26,25 +26,11 @@ Layout Place(int width, int height, const char* text) {
   return l;
 }
 
-struct Painter {
-  uint32_t* px;
-  int w, h;
-  void Put(int x, int y, uint32_t c) {
-    if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y) * w + x] = c;
-  }
-  void Fill(int x, int y, int rw, int rh, uint32_t c) {
-    for (int yy = y; yy < y + rh; ++yy)
-      for (int xx = x; xx < x + rw; ++xx) Put(xx, yy, c);
-  }
-  void Text(int x, int y, const char* s, uint32_t c) {
-    FontDrawText(x, y, s, 1, [this, c](int px, int py) { Put(px, py, c); });
-  }
-};
 }  // namespace
 
 void ErrorBoxDraw(uint32_t* pixels, int width, int height, const char* caption, const char* text) {
   const Layout l = Place(width, height, text);
-  Painter p{pixels, width, height};
+  PixelCanvas p{pixels, width, height, width};
   p.Fill(l.x, l.y, l.w, l.h, 0x404040);
   p.Fill(l.x + 1, l.y + 1, l.w - 2, l.h - 2, 0xC0C0C0);
   p.Fill(l.x + 2, l.y + 2, l.w - 4, TitleH - 2, 0x000080);
