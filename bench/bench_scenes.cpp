@@ -54,17 +54,11 @@ void SceneFrames(benchmark::State& state, int entry) {
   double worst = 0, total = 0;
   int64_t frames = 0;
   // One untimed pass first: the first touch of fresh picture memory is the kernel's cost.
-  for (uint32_t t = 15; t < d; t += 15) {
-    Show.TimelineIndex = uint32_t(entry), Show.SceneElapsedMs = t, Show.SceneDurationMs = d;
-    Timeline[entry].Scene();
-  }
+  for (uint32_t t = TickMs; t < d; t += TickMs) RunSceneFrame(entry, t);
   for (auto _ : state) {
-    for (uint32_t t = 15; t < d; t += 15) {
-      Show.TimelineIndex = uint32_t(entry);
-      Show.SceneElapsedMs = t;
-      Show.SceneDurationMs = d;
+    for (uint32_t t = TickMs; t < d; t += TickMs) {
       const double start = ThreadMs();
-      Timeline[entry].Scene();
+      RunSceneFrame(entry, t);
       const double ms = ThreadMs() - start;
       worst = std::max(worst, ms);
       total += ms;
@@ -80,7 +74,7 @@ void SceneFrames(benchmark::State& state, int entry) {
 void WholeShow60(benchmark::State& state) {
   TheStageHolder.reset();  // the show sets up its own display
   for (auto _ : state) {
-    HeadlessBackend backend(0xFFFF0000u);
+    HeadlessBackend backend(ExportClockStart);
     backend.keepFrame = false;
     backend.framePeriodMs = 1000.0 / 60.0;
     DataDirectory = DataDir();
@@ -93,7 +87,7 @@ void WholeShow60(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   for (int e = 0; e < TimelineLength; ++e)
-    if (Timeline[e].Scene && Timeline[e].DurationMs != SelfEnding) {
+    if (IsTimedScene(e)) {
       char name[32];
       std::snprintf(name, sizeof name, "Scene%03d", e);
       benchmark::RegisterBenchmark(name, SceneFrames, e)->Unit(benchmark::kMillisecond)->Iterations(3);

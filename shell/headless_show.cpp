@@ -73,3 +73,10 @@ void LoadActOf(int entry) {
   // Entry 2 also starts the song, which a stage has not loaded: that start does nothing.
   Timeline[e].Scene();
 }
+
+void RunSceneFrame(int entry, uint32_t t) {
+  Show.TimelineIndex = uint32_t(entry);
+  Show.SceneElapsedMs = t;
+  Show.SceneDurationMs = uint32_t(Timeline[entry].DurationMs);
+  Timeline[entry].Scene();
+}

@@ -29,3 +29,6 @@ bool OpenSceneStage(const std::string& dataDir);
 // On such a stage: runs the set-up step of the act that timeline entry `entry` belongs to (the
 // nearest self-ending entry before it), without starting the song.
 void LoadActOf(int entry);
+// On such a stage, with the act loaded: one frame of timed entry `entry` at t ms into it, the
+// scene called as the sequencer calls it (entry, t and the entry's duration in Show).
+void RunSceneFrame(int entry, uint32_t t);

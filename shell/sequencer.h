@@ -7,6 +7,12 @@
 // The script: the one place that names every scene function, by timeline entry.
 extern const TimelineEntry Timeline[TimelineLength];
 
+// True for an entry that draws frames for a time of its own: a scene, not a set-up step or
+// the terminator (both self-ending). False outside the timeline.
+inline bool IsTimedScene(int entry) {
+  return entry >= 0 && entry < TimelineLength && Timeline[entry].Scene && Timeline[entry].DurationMs != SelfEnding;
+}
+
 // The message loop ticks the sequencer at most once every TickMs while the show is active.
 inline constexpr uint32_t TickMs = 15;
 

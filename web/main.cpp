@@ -74,16 +74,14 @@ double BenchTotalMs = 0, BenchWorstMs = 0;
 // timed = 1 keeps the total and the worst frame time. Returns the number of frames, -1 for an
 // entry that is no timed scene.
 extern "C" int WebBenchScene(int entry, int timed) {
-  if (entry < 0 || entry >= TimelineLength || !Timeline[entry].Scene || Timeline[entry].DurationMs == SelfEnding)
-    return -1;
+  if (!IsTimedScene(entry)) return -1;
   if (!timed) LoadActOf(entry);
   const uint32_t d = uint32_t(Timeline[entry].DurationMs);
   BenchTotalMs = BenchWorstMs = 0;
   int frames = 0;
-  for (uint32_t t = 15; t < d; t += 15, ++frames) {
-    Show.TimelineIndex = uint32_t(entry), Show.SceneElapsedMs = t, Show.SceneDurationMs = d;
+  for (uint32_t t = TickMs; t < d; t += TickMs, ++frames) {
     const double start = timed ? NowMs() : 0;
-    Timeline[entry].Scene();
+    RunSceneFrame(entry, t);
     if (!timed) continue;
     const double ms = NowMs() - start;
     BenchWorstMs = std::max(BenchWorstMs, ms);
