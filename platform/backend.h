@@ -63,3 +63,10 @@ PlatformBackend* PlatformGetBackend();
 void PlatformPost(const Message& message);
 // The demo window, once created (backends address input to it).
 Window* PlatformMainWindow();
+
+// The message a key press or release makes: keys pressed while Alt is held, Alt itself and F10
+// are system keys (WM_SYSKEYDOWN/UP), which the show's window swallows; the rest WM_KEYDOWN/UP.
+inline uint32_t KeyMessage(uint32_t vk, bool down, bool altHeld) {
+  const bool system = altHeld || vk == VK_F10 || vk == VK_MENU;
+  return system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+}

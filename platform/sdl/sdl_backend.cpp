@@ -214,10 +214,7 @@ class SdlBackend : public PlatformBackend {
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         const uint32_t vk = VirtualKey(e.key.keysym.sym);
-        // Keys pressed while Alt is held, and F10, are system keys.
-        const bool sys = (e.key.keysym.mod & KMOD_ALT) || vk == VK_F10 || vk == VK_MENU;
-        const uint32_t msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        PlatformPost({w, msg, vk, 0});
+        PlatformPost({w, KeyMessage(vk, down, (e.key.keysym.mod & KMOD_ALT) != 0), vk, 0});
         break;
       }
       default:

@@ -208,11 +208,10 @@ class WebBackend : public PlatformBackend {
     }
     if (!self->windowOpen_) return EM_FALSE;
     const uint32_t vk = VirtualKey(*e);
-    // Keys pressed while Alt is held, and F10, are system keys: the show swallows them, so
-    // the browser must not act on them either.
-    const bool sys = e->altKey || vk == VK_F10 || vk == VK_MENU;
-    const uint32_t msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    const uint32_t msg = KeyMessage(vk, down, e->altKey);
     self->pending_.push_back({nullptr, msg, vk, 0});
+    // The show swallows system keys, so the browser must not act on them either.
+    const bool sys = msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
     return sys || vk == VK_ESCAPE ? EM_TRUE : EM_FALSE;
   }
 
