@@ -8,9 +8,9 @@
 #include "platform/wave.h"
 #include "shell/data_folder.h"
 #include "shell/entry.h"
-#include "shell/frame_export.h"
+#include "shell/export/frame_export.h"
 #include "shell/options.h"
-#include "shell/render_export.h"
+#include "shell/export/render_export.h"
 #include "show/show_state.h"
 #ifdef VEXEL_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"

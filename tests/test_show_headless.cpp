@@ -18,7 +18,7 @@
 #include "music/sound.h"
 #include "platform/headless/headless.h"
 #include "scenes/scene.h"
-#include "shell/frame_export.h"
+#include "shell/export/frame_export.h"
 #include "shell/headless_show.h"
 #include "shell/options.h"
 #include "shell/sequencer.h"

@@ -1,5 +1,5 @@
 // export_pipeline.cpp — frames handed from the show thread to a scaling and feeding thread.
-#include "shell/export_pipeline.h"
+#include "shell/export/export_pipeline.h"
 
 #include <chrono>
 #include <cstring>

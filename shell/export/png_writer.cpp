@@ -1,5 +1,5 @@
 // png_writer.cpp — frames and contact sheets to PNG through libpng.
-#include "shell/png_writer.h"
+#include "shell/export/png_writer.h"
 
 #include <png.h>
 

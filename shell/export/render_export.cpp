@@ -1,7 +1,7 @@
 // render_export.cpp — records the show headless: frames sampled at a fixed rate from what the
 // screen shows, the sound as the null wave device plays it, handed to a sink (PNGs and a WAV,
 // ffmpeg, or nothing). The sinks and the progress bar have files of their own.
-#include "shell/render_export.h"
+#include "shell/export/render_export.h"
 
 #include <signal.h>
 
@@ -15,10 +15,10 @@
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/wave.h"
-#include "shell/export_pipeline.h"
+#include "shell/export/export_pipeline.h"
 #include "shell/headless_show.h"
-#include "shell/render_progress.h"
-#include "shell/render_sink.h"
+#include "shell/export/render_progress.h"
+#include "shell/export/render_sink.h"
 #include "shell/sequencer.h"
 #include "show/music_hookup.h"
 #include "show/show_state.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/wav_file.h"
-#include "shell/png_writer.h"
-#include "shell/render_sink.h"
+#include "shell/export/png_writer.h"
+#include "shell/export/render_sink.h"
 #include "show/music_hookup.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // frame_export.cpp — runs the show headless on a virtual clock and keeps chosen frames.
-#include "shell/frame_export.h"
+#include "shell/export/frame_export.h"
 
 #include <cstdio>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "platform/pixel_canvas.h"
 #include "shell/frame_capture.h"
 #include "shell/headless_show.h"
-#include "shell/png_writer.h"
+#include "shell/export/png_writer.h"
 #include "shell/sequencer.h"
 
 int ExportFrame(const Options& options) {

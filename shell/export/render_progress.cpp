@@ -1,5 +1,5 @@
 // render_progress.cpp — the export's progress bar and its plain-log form.
-#include "shell/render_progress.h"
+#include "shell/export/render_progress.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // render_sink.cpp — the sink that only counts, and the choice between a video file and a folder.
-#include "shell/render_sink.h"
+#include "shell/export/render_sink.h"
 
 namespace {
 

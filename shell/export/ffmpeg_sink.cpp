@@ -17,8 +17,8 @@
 
 #include "platform/display.h"
 #include "render/yuv_convert.h"
-#include "shell/export_pipeline.h"
-#include "shell/render_sink.h"
+#include "shell/export/export_pipeline.h"
+#include "shell/export/render_sink.h"
 #include "show/music_hookup.h"
 
 namespace {
