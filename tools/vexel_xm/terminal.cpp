@@ -38,10 +38,23 @@ void Install(int sig, void (*handler)(int), struct sigaction* old, int flags = 0
 // Ctrl-Z: give the shell its terminal back, stop, and take raw mode up again on continuing.
 // The handler is installed with SA_NODEFER, so that the SIGTSTP it raises with the default
 // action stops the process at once instead of waiting until the handler returns. tcsetattr,
-// sigaction and raise may be called from a signal handler.
+// sigaction, sigprocmask and raise may be called from a signal handler.
+//
+// Ctrl-Z stops the whole job, and the shell may count it stopped and take the terminal back
+// before a busy player gets here. Changing the terminal from the background would then stop
+// the player with SIGTTOU inside this handler, and the fg meant to resume it would only let
+// it go on to its own stop below, leaving it stopped. With SIGTTOU blocked the settings are
+// written back whoever holds the terminal (they are the ones the shell had before).
 void OnStop(int) {
   const int saved = errno;
-  if (RawActive) tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+  if (RawActive) {
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
+    tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+  }
   Install(SIGTSTP, SIG_DFL, nullptr);
   raise(SIGTSTP);
   // Here again after SIGCONT.
