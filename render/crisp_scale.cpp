@@ -53,7 +53,7 @@ std::vector<CrispScaler::Tap> CrispScaler::Taps(int srcN, int multiple, int dstN
   return taps;
 }
 
-void CrispScaler::Scale(const uint32_t* src, int srcPitch, uint32_t* dst) const {
+void CrispScaler::Scale(const uint32_t* src, int srcPitch, uint32_t* dst) {
   const size_t W = size_t(dstW_);
   // Bars: the rows above and below, then the columns left and right of each picture row.
   std::memset(dst, 0, W * fit_.y * 4);

@@ -16,7 +16,9 @@ class CrispScaler {
   // src: rows srcPitch pixels apart, 0xXXRRGGBB; dst: dstW * dstH pixels, rows packed, written
   // as 0x00RRGGBB. Nearest and whole-multiple steps copy source pixels exactly. The smooth step
   // samples at pixel centres (as graphics cards do) with 8-bit weights, edges clamped.
-  void Scale(const uint32_t* src, int srcPitch, uint32_t* dst) const;
+  // Not const: it works in a scratch buffer of the scaler's own, so one scaler serves one
+  // thread at a time.
+  void Scale(const uint32_t* src, int srcPitch, uint32_t* dst);
 
   const CrispFit& Fit() const { return fit_; }
 
@@ -32,5 +34,5 @@ class CrispScaler {
   CrispFit fit_;
   bool smooth_ = false;
   std::vector<Tap> cols_, rows_;
-  mutable std::vector<uint32_t> across_;  // the source rows, scaled across only
+  std::vector<uint32_t> across_;  // the source rows, scaled across only
 };
