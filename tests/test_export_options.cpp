@@ -44,26 +44,34 @@ TEST(ExportOptions, TakesSizeChromaStretchAndScaling) {
 }
 
 TEST(ExportOptions, RefusesWhatCannotBeMeant) {
-  const std::vector<std::vector<const char*>> bad = {
-      {"--render", "x.mp4", "--size", "1920"},
-      {"--render", "x.mp4", "--size", "1921x1080"},  // 4:2:0 video wants even sizes
-      {"--render", "x.mp4", "--size", "0x0"},
-      {"--render", "x.mp4", "--size", "20000x1080"},
-      {"--render", "x.mp4", "--size", "-2x4"},
-      {"--render", "x.mp4", "--chroma", "422"},
-      {"--render", "x.mp4", "--from", "108"},
-      {"--render", "x.mp4", "--from", "7:"},
-      {"--render", "x.mp4", "--from", "x"},
-      {"--render", "x.mp4", "--from", "80", "--to", "79"},
-      {"--render", "x.mp4", "--from", "80:500", "--to", "80:500"},
-      {"--frame", "9:700", "--out", "f.png", "--from", "9"},  // a stretch is for --render only
-      {"--scaling", "bicubic"},
+  // Each case with a piece of the message it must get, so that a case refused by some other
+  // rule does not pass unnoticed.
+  struct Case {
+    std::vector<const char*> args;
+    const char* says;
   };
-  for (const auto& args : bad) {
+  const std::vector<Case> bad = {
+      {{"--render", "x.mp4", "--size", "1920"}, "--size wants WxH"},
+      {{"--render", "x.mp4", "--size", "1921x1080"}, "--size wants WxH"},  // 4:2:0 video wants even sizes
+      {{"--render", "x.mp4", "--size", "0x0"}, "--size wants WxH"},
+      {{"--render", "x.mp4", "--size", "20000x1080"}, "--size wants WxH"},
+      {{"--render", "x.mp4", "--size", "-2x4"}, "--size wants WxH"},
+      {{"--render", "x.mp4", "--chroma", "422"}, "--chroma wants"},
+      {{"--render", "x.mp4", "--from", "108"}, "--from wants ENTRY"},
+      {{"--render", "x.mp4", "--from", "7:"}, "--from wants ENTRY"},
+      {{"--render", "x.mp4", "--from", "x"}, "--from wants ENTRY"},
+      {{"--render", "x.mp4", "--from", "80", "--to", "79"}, "--to must come after --from"},
+      {{"--render", "x.mp4", "--from", "80:500", "--to", "80:500"}, "--to must come after --from"},
+      {{"--frame", "9:700", "--out", "f.png", "--from", "9"}, "stretch of --render"},  // for --render only
+      {{"--frame", "9", "--out", "f.png"}, "--frame wants ENTRY:MS"},
+      {{"--frame", "108:0", "--out", "f.png"}, "--frame wants ENTRY:MS"},
+      {{"--scaling", "bicubic"}, "--scaling wants"},
+  };
+  for (const Case& c : bad) {
     Options o;
     std::string error;
-    EXPECT_FALSE(Parse(args, &o, &error)) << args[args.size() - 1];
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Parse(c.args, &o, &error)) << c.args[c.args.size() - 1];
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }
 
