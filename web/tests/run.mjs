@@ -1,13 +1,14 @@
 // run.mjs — the show as a person meets it in the browser, driven over the DevTools Protocol:
 // the dialog on the canvas, "You've been warned..." as the click that starts the sound (and,
 // ticked, full screen), a scene a few seconds in, Escape to end; "eXit"; data that is missing.
-// Usage: node run.mjs WEB_DIR
+// Usage: node run.mjs WEB_DIR [DIALOG_COMPARE]  (the native tool that writes the dialog as drawn)
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { check, launch, open, serve, summary, waitFor } from './harness.mjs';
 
-const [webDir] = process.argv.slice(2);
+const [webDir, dialogCompare] = process.argv.slice(2);
 // A data folder with the song but without the pictures.
 const songOnly = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-song-only-'));
 fs.copyFileSync(path.join(webDir, 'kwo.xm'), path.join(songOnly, 'kwo.xm'));
@@ -50,6 +51,20 @@ try {
     const look = await dialogShown(page);
     check(look.width === 182 && look.height === 218 && look.at[0] === 0 && look.at[1] === 0xd8d8d8 && look.colours > 8,
           `the dialog is drawn (${look.width}x${look.height}, mark ${look.at[0].toString(16)}, ${look.colours} colours)`);
+    if (dialogCompare) {
+      // The canvas at 1x holds the very drawing the desktop shows, lettering included.
+      const reference = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-dialog-')), 'dialog.rgba');
+      execFileSync(dialogCompare, ['--rgba', reference]);
+      const want = fs.readFileSync(reference);
+      const got = await page.evaluate(() => {
+        const c = document.getElementById('vexel');
+        return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+      });
+      let differ = 0;
+      for (let i = 0; i < want.length; i += 4)
+        if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differ;
+      check(got.length === want.length && differ === 0, `the dialog's canvas is the dialog as drawn (${differ} pixels differ)`);
+    }
     await clickCanvas(page, 13, 166);  // "Fullscreen" off
     const unticked = await canvasLook(page, [[13, 164]]);
     check(unticked.at[0] === 0xffffff, 'clicking "Fullscreen" takes its mark away');
