@@ -249,6 +249,9 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
   in.SeekTo(0);
   in.Read(signature, 17);
   if (std::memcmp(signature, "Extended Module: ", 17) != 0) return Fail("not an XM file");
+  in.Read(song->title, 20);
+  in.SeekTo(38);
+  in.Read(song->tracker, 20);
 
   song->tickRoutine = XmTick;
   song->initialGlobalVolume = 64;
@@ -338,6 +341,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
     if (in.shortRead) return Fail("truncated file (instrument header)");
     const int64_t next = position + U32(ih);
     const int sampleCount = U16(ih + 27);
+    std::memcpy(ins.name, ih + 4, sizeof ins.name);
     if (sampleCount > InstrumentMaxSamples) return Fail("too many samples in an instrument (more than 16)");
     if (sampleCount == 0) {
       in.SeekTo(next);
@@ -415,6 +419,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
       FitLoop(sample);
       sample->panning = sh[15];
       sample->relativeNote = int8_t(sh[16]);
+      std::memcpy(sample->name, sh + 18, sizeof sample->name);
       // The 16-bit data with its guard values, charged as the header claims it: a file cut
       // short keeps less, but what it claims is refused up front when it cannot fit.
       if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return Fail(TooLarge);
