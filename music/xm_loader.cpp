@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "music/mod_loader.h"
 #include "music/xm.h"
 
 Sample EmptySample{};
@@ -248,7 +249,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
   uint8_t signature[17];
   in.SeekTo(0);
   in.Read(signature, 17);
-  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return Fail("not an XM file");
+  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return ModLoad(song, file);
   in.Read(song->title, 20);
   in.SeekTo(38);
   in.Read(song->tracker, 20);
