@@ -3,11 +3,12 @@
 // Values a damaged or unusual file can carry are brought into the ranges the engine and the mixer
 // index with, the way a tracker would play them, or the file is refused with a reason that
 // XmLoadError() returns. Nothing the file says can make the player index outside its records:
-//   refused   no signature; 0 or more than 256 channels (one voice each); more than 16 samples in
-//             an instrument; a file that ends before its sample data; a song whose pattern cells
-//             and sample data together would take more than XmMaxSongBytes. Pattern, row and
-//             instrument counts are taken as the file gives them: trackers write patterns of
-//             more than 256 rows and more than 128 instruments (a cell names only 1..128 of them).
+//   refused   no signature (such a file is read as a MOD instead); 0 or more than 256 channels
+//             (one voice each); more than 16 samples in an instrument; a file that ends before
+//             its sample data; a song whose pattern cells and sample data together would take
+//             more than XmMaxSongBytes. Pattern, row and instrument counts are taken as the
+//             file gives them: trackers write patterns of more than 256 rows and more than 128
+//             instruments (a cell names only 1..128 of them).
 //   clamped   song length to 1..256; a restart position outside the song to 0; BPM 0 to 125 and
 //             above 255 to 255; a pattern of 0 rows to 64 empty rows; notes 98..254 to no note;
 //             instruments above 128 to none; envelopes to 12 points of value 0..64 whose ticks
