@@ -39,7 +39,9 @@ WaveDevice* AudioDevice() {
     const std::string exe(self, size_t(n));
     const std::string folder = exe.substr(0, exe.find_last_of('/') + 1);
     places.push_back(folder + "vexel-xm-audio.so");
-    places.push_back(folder + "../lib/vexel/vexel-xm-audio.so");
+#ifdef VEXEL_XM_MODULE_DIR
+    places.push_back(folder + "../" VEXEL_XM_MODULE_DIR "/vexel-xm-audio.so");
+#endif
   }
   for (const std::string& place : places) {
     if (access(place.c_str(), R_OK) != 0) continue;

@@ -129,10 +129,11 @@ uint64_t XmPassLength(Song* song, int rate, std::vector<uint32_t>* rowFrames, bo
   WalkFrames = 0;
   song->tickRoutine = TickNoted;
   // The walk times ticks at the mixer's rate; with no sound open that rate is ours to set.
+  // (Live play walks with the sound layer open at that rate already: then nothing is written.)
   const int32_t mixRate = MixRate;
-  MixRate = rate;
+  if (mixRate != rate) MixRate = rate;
   const uint64_t frames = SongWalk(song, UINT64_MAX);
-  MixRate = mixRate;
+  if (mixRate != rate) MixRate = mixRate;
   song->tickRoutine = own;
   WalkRows = nullptr;
   Watching = previous;
