@@ -339,10 +339,10 @@ TEST(XmCli, OptionFormsAndRefusals) {
       {"-l2 -o '" + wav + "' '" + song + "'", 0, "", twice},
       {"--seconds=0.25 -o '" + wav + "' '" + song + "'", 0, "", 11025},
       {"-l -o '" + wav + "' '" + song + "'", 2, "--loop 0 renders without end", -1},
-      {"--seconds inf -o '" + wav + "' '" + song + "'", 2, "--seconds wants a non-negative number, not \"inf\"", -1},
+      {"--seconds inf -o '" + wav + "' '" + song + "'", 2, "--seconds wants a finite number, not \"inf\"", -1},
       {"--seconds 1e300 -o '" + wav + "' '" + song + "'", 2, "--seconds wants a positive number", -1},
       {"--seconds=0 -o '" + wav + "' '" + song + "'", 2, "--seconds wants a positive number", -1},
-      {"--seconds nan -o '" + wav + "' '" + song + "'", 2, "--seconds wants a non-negative number", -1},
+      {"--seconds nan -o '" + wav + "' '" + song + "'", 2, "--seconds wants a finite number", -1},
       {"-o out.mp3 '" + song + "'", 2, "cannot tell the format of out.mp3", -1},
       {"-o '" + wav + "' '" + song + "' '" + song + "'", 2, "for several give a folder ending in / or a name with %n", -1},
       {"--info=yes '" + song + "'", 2, "--info takes no value", -1},
@@ -375,8 +375,7 @@ TEST(XmCli, SeveralSongsToSeveralFilesAndAWavStream) {
   const std::string a = Write("first.xm", xmfx::BuildXm(TwoOrders()));
   const std::string b = Write("second.xm", xmfx::BuildXm(other));
   const fs::path folder = Dir() / "several";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  fs::remove_all(folder);  // -o DIR/ makes the folder
   ASSERT_EQ(Xm("-q -o '" + folder.string() + "/' '" + a + "' '" + b + "'").status, 0);
   ASSERT_EQ(Xm("-q -o '" + (folder / "song%n.wav").string() + "' '" + a + "' '" + b + "'").status, 0);
   EXPECT_EQ(Slurp(folder / "first.wav"), Slurp(folder / "song1.wav"));

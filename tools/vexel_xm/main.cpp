@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "music/file_layer.h"
 #include "music/player_control.h"
@@ -30,6 +31,15 @@ int RunOffline(const XmOptions& options) {
     std::fprintf(stderr, "vexel-xm: cannot write %s: %s\n", options.positionsPath.c_str(), std::strerror(errno));
     if (raw && raw != stdout) std::fclose(raw);
     return 1;
+  }
+  if (!options.output.empty() && options.output.back() == '/') {
+    // -o DIR/ names a folder for the songs: made when it is not there yet.
+    std::error_code error;
+    std::filesystem::create_directories(options.output, error);
+    if (error) {
+      std::fprintf(stderr, "vexel-xm: cannot make %s: %s\n", options.output.c_str(), error.message().c_str());
+      return 1;
+    }
   }
   XmRenderRequest request;
   request.rate = options.rate;

@@ -111,8 +111,9 @@ int Apply(const std::string& name, const char* v, XmOptions* o) {
   else {
     const std::string shown = name.size() == 1 ? "-" + name : "--" + name;
     double number = 0;
-    if (!ParseNumber(v, &number) || !std::isfinite(number) || number < 0)
+    if (!ParseNumber(v, &number) || number < 0)
       return Usage("%s wants a non-negative number, not \"%s\"", shown.c_str(), v);
+    if (!std::isfinite(number)) return Usage("%s wants a finite number, not \"%s\"", shown.c_str(), v);
     if (name == "seconds") {
       // A render of "inf" seconds would be endless and one of 1e300 would not fit any file.
       if (!(number > 0) || number > 1e7)
