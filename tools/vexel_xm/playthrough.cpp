@@ -83,19 +83,18 @@ void TickWatched(Song* song) {
   w->passFrames += frames;
 }
 
-// The walk's watch: notes the frame at which each row first starts.
-std::vector<uint32_t>* WalkRows = nullptr;
-SongTickRoutine WalkInner = nullptr;
-uint64_t WalkFrames = 0;
+// The walk's tick routine: notes the frame at which each row first starts, then ticks the song
+// through the watch.
 void TickNoted(Song* song) {
-  if (song->tick == 0 && WalkRows) {
+  XmWatch* w = Watching;
+  if (song->tick == 0 && w->noteRows) {
     int order, row;
     NextPosition(song, &order, &row);
-    uint32_t& at = (*WalkRows)[size_t(order) * 256 + size_t(row)];
-    if (at == UINT32_MAX) at = uint32_t(std::min<uint64_t>(WalkFrames, UINT32_MAX - 1));
+    uint32_t& at = (*w->noteRows)[size_t(order) * 256 + size_t(row)];
+    if (at == UINT32_MAX) at = uint32_t(std::min<uint64_t>(w->noteFrames, UINT32_MAX - 1));
   }
-  WalkInner(song);
-  if (song->playing) WalkFrames += uint64_t(song->samplesPerTick > 0 ? song->samplesPerTick : 1);
+  TickWatched(song);
+  if (song->playing) w->noteFrames += uint64_t(song->samplesPerTick > 0 ? song->samplesPerTick : 1);
 }
 
 }  // namespace
@@ -124,9 +123,7 @@ uint64_t XmPassLength(Song* song, int rate, std::vector<uint32_t>* rowFrames, bo
   XmWatch watch;
   XmWatchSong(&watch, song, 1, rate, -1);
   if (rowFrames) rowFrames->assign(256 * 256, UINT32_MAX);
-  WalkRows = rowFrames;
-  WalkInner = song->tickRoutine;
-  WalkFrames = 0;
+  watch.noteRows = rowFrames;
   song->tickRoutine = TickNoted;
   // The walk times ticks at the mixer's rate; with no sound open that rate is ours to set.
   // (Live play walks with the sound layer open at that rate already: then nothing is written.)
@@ -135,7 +132,6 @@ uint64_t XmPassLength(Song* song, int rate, std::vector<uint32_t>* rowFrames, bo
   const uint64_t frames = SongWalk(song, UINT64_MAX);
   if (mixRate != rate) MixRate = mixRate;
   song->tickRoutine = own;
-  WalkRows = nullptr;
   Watching = previous;
   if (capped) *capped = watch.capped.load();
   return frames;

@@ -29,6 +29,9 @@ struct XmWatch {
   // Where each (order, row) first starts in a pass, in frames from the song's start, and
   // UINT32_MAX for rows a pass does not reach: from a walk, for a clock that follows jumps.
   const std::vector<uint32_t>* rowFrames = nullptr;
+  // A walk's own: where it notes the frame each (order, row) first starts at, and its frames.
+  std::vector<uint32_t>* noteRows = nullptr;
+  uint64_t noteFrames = 0;
   // Read by the main thread while the song plays.
   std::atomic<bool> ended{false};
   std::atomic<bool> capped{false};
