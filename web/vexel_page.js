@@ -11,12 +11,17 @@
     state: 'loading',    // loading, running, ended
     exitCode: null,
     reports: [],
+    frames: [],          // ?frame: {line, url} of each frame asked for, as a PNG data URL
     weight: null,        // bytes of the page: {js, wasm, data, total}
     status: function (text) {
       statusLine.textContent = text;
     },
     report: function (value) {
       Vexel.reports.push(value);
+      if (value.frame) {
+        Vexel.frames.push({line: value.frame.line,
+                           url: value.frame.found ? document.getElementById('vexel').toDataURL('image/png') : null});
+      }
       if (value.bench === 'ready') runBench();
       else if (value.bench) showBench(value.bench);
     },
@@ -49,7 +54,7 @@
   if (query.has('window')) args.push('--window');
   if (query.has('fullscreen')) args.push('--fullscreen');
   if (query.has('silent')) args.push('--silent');
-  if (query.has('frame')) args.push('--frame', query.get('frame'), '--out', 'canvas');
+  if (query.has('frame')) args.push('--web-frames', query.get('frame'));
   if (query.has('bench')) args.push('--web-bench');
   if (query.has('sound')) args.push('--web-sound');
   var dataUrl = query.get('data') || '.';

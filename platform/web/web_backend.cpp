@@ -22,6 +22,8 @@ void vexel_set_cursor(int shown);
 void vexel_ended(int code, const char* message);
 void vexel_status(const char* text);
 int vexel_document_hidden();
+double vexel_now();
+void vexel_wait_frame(uint32_t ms);
 }
 
 namespace {
@@ -76,7 +78,9 @@ class WebBackend : public PlatformBackend {
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 1, nullptr);
   }
 
-  uint32_t Now() override { return uint32_t(uint64_t(emscripten_get_now())); }
+  // The page's clock: without the time the page was hidden, and while a tick that an
+  // animation frame woke runs, that frame's time.
+  uint32_t Now() override { return uint32_t(uint64_t(vexel_now())); }
 
   void Pump() override {
     Window* w = PlatformMainWindow();
@@ -88,10 +92,13 @@ class WebBackend : public PlatformBackend {
     pending_.clear();
   }
 
-  // The page gets the time back: input, audio buffers and drawing happen while we sleep.
+  // The page gets the time back until the display's next animation frame: input and the
+  // sound processor's reports (each of which renders and hands over what is due) are handled
+  // meanwhile, and a tick that runs on waking draws into that frame, first thing in it. The
+  // show's pacing rule then ticks at the first frame at least 15 ms after the previous tick.
   void Idle(uint32_t ms) override {
     WebPumpSound();
-    emscripten_sleep(ms);
+    vexel_wait_frame(ms);
   }
 
   bool OpenWindow(const char* title, int clientWidth, int clientHeight) override {

@@ -10,17 +10,19 @@ PlatformBackend* WebBackendCreate();
 void WebBackendDestroy(PlatformBackend* backend);
 
 // The page has no threads to mix on: the sound is rendered on the main thread whenever the
-// audio clock has moved, by the sound layer's block pump, which the host hands in here.
-void WebSetSoundPump(void (*pump)());
-// Renders what is due now: the block pump, with the play position walked up to the audio
-// clock a little at a time, as a thread polling the device would have seen it move. The
-// backend calls it before every wait, the page's audio node after every buffer it takes.
+// play position has moved, by the sound layer's block pump, which the host hands in here with
+// the rule for how far the looping buffer holds rendered sound not yet played (the frame of
+// the position it reaches, given the play position in frames).
+void WebSetSoundPump(void (*pump)(), uint64_t (*renderedUpTo)(uint64_t played));
+// Renders what is due now and hands the page's audio processor what is new: the block pump,
+// with the play position walked up to the processor's a little at a time, as a thread
+// polling the device would have seen it move. The backend calls it around every wait, the
+// processor's reports call it as they come.
 void WebPumpSound();
 
-// Makes the next WaveOpen use Web Audio (an AudioContext fed from the looping wave buffer;
-// its play position is the audio clock's). Silent, no sound is made and the position follows
-// the page's clock, still walked up in small steps, so that a tab in the background, whose
-// waits the browser stretches to a second or more, does not leave the song behind.
+// Makes the next WaveOpen use Web Audio (an AudioWorklet fed from the looping wave buffer;
+// its play position is the frames the processor has played). Silent, no sound is made and
+// the position follows the page's clock, which stands still while the page is hidden.
 void WaveUseWebDevice(bool silent = false);
 
 // While an error box is on the canvas, waits for its OK (the box stays until then).

@@ -64,29 +64,35 @@ try {
           `a scene after ${(await showTime(page)).toFixed(1)} s: ${scene.width}x${scene.height}, ${scene.colours} colours`);
     await page.screenshot({ path: `${process.env.VEXEL_SCREENSHOT || '/dev/null'}` }).catch(() => {});
     check(await page.evaluate(() => document.fullscreenElement === null), 'unticked, the page stays out of full screen');
-    // A tab in the background: no frames are drawn, but the audio clock and the song go on,
-    // so the show picks up where the music is when the tab comes back.
-    const sample = () => page.evaluate(() => {
-      const c = document.getElementById('vexel'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      let h = 0;
-      for (let i = 0; i < d.length; i += 97) h = (h * 31 + d[i]) >>> 0;
-      return { hash: h, played: Module.VexelAudio.played };
-    });
+    // A tab in the background, in the middle of an act: the page's clock and its sound stand
+    // still together, so afterwards the scene and the song are where a run that was never
+    // hidden has them: the scene's time against the song's the same as before, within 50 ms.
+    const where = () => page.evaluate(() => ({
+      clock: Module.VexelClock.running(), song: 1000 * Module.VexelAudio.frames() / 44100,
+      entry: Module._WebShowEntry(), scene: Module._WebSceneElapsedMs(), presents: Module.VexelCanvas.presents,
+      state: Module.VexelAudio.context.state }));
     const setHidden = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
       Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
+    const before = await where();
     await setHidden(true);
-    await new Promise((r) => setTimeout(r, 300));
-    const hidden0 = await sample();
-    await new Promise((r) => setTimeout(r, 2000));
-    const hidden1 = await sample();
-    check(hidden0.hash === hidden1.hash && hidden1.played - hidden0.played > 1.5 * 44100,
-          `hidden, the page draws nothing while the sound plays on (${((hidden1.played - hidden0.played) / 44100).toFixed(2)} s)`);
+    await new Promise((r) => setTimeout(r, 10000));
+    const hidden = await where();
     await setHidden(false);
-    await new Promise((r) => setTimeout(r, 1000));
-    check((await sample()).hash !== hidden1.hash, 'visible again, the show draws on');
+    await new Promise((r) => setTimeout(r, 1500));
+    const after = await where();
+    check(hidden.state === 'suspended' && hidden.song - before.song < 50,
+          `hidden 10 s, the sound is ${hidden.state} and the song moved ${(hidden.song - before.song).toFixed(0)} ms`);
+    const lag = (w) => w.clock - w.song;
+    check(Math.abs(lag(after) - lag(before)) <= 50,
+          `after 10 s hidden the page's clock and the song moved apart by ${(lag(after) - lag(before)).toFixed(1)} ms`);
+    check(after.entry !== before.entry ||
+          Math.abs((after.scene - after.song) - (before.scene - before.song)) <= 50,
+          `after 10 s hidden, entry ${before.entry} -> ${after.entry}, the scene against the song moved by ` +
+          `${((after.scene - after.song) - (before.scene - before.song)).toFixed(1)} ms`);
+    check(after.presents > hidden.presents && after.state === 'running', 'visible again, the show draws on with sound');
     await page.keyboard.press('Alt+F4');  // swallowed, as on the desktop
     await page.keyboard.press('F10');
     await new Promise((r) => setTimeout(r, 500));
