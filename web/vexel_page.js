@@ -10,6 +10,7 @@
   var Vexel = window.Vexel = {
     state: 'loading',    // loading, running, ended
     exitCode: null,
+    escapeHeld: false,   // in full screen, the page holds Escape (Keyboard Lock)
     reports: [],
     frames: [],          // ?frame: {line, url} of each frame asked for, as a PNG data URL
     weight: null,        // bytes of the page: {js, wasm, data, total}

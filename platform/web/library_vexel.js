@@ -121,6 +121,36 @@ mergeInto(LibraryManager.library, {
     if (window.Vexel && Vexel.ended) Vexel.ended(code, UTF8ToString(message));
   },
 
+  vexel_fullscreen_toggle: function () {
+    var canvas = document.getElementById('vexel');
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (canvas && canvas.requestFullscreen) canvas.requestFullscreen().catch(function () {});
+  },
+
+  // Holds Escape for the page while in full screen (Chromium's Keyboard Lock); elsewhere
+  // nothing happens, and Escape is the browser's way out of full screen.
+  vexel_keyboard_lock: function (lock) {
+    var keyboard = navigator.keyboard;
+    if (!keyboard || !keyboard.lock) return;
+    if (!window.VexelUnlockOnLeave) {
+      // Also when full screen ends after the program has (the page leaves it at the end).
+      window.VexelUnlockOnLeave = function () {
+        if (document.fullscreenElement) return;
+        keyboard.unlock();
+        if (window.Vexel) Vexel.escapeHeld = false;
+      };
+      document.addEventListener('fullscreenchange', window.VexelUnlockOnLeave);
+    }
+    if (lock) {
+      keyboard.lock(['Escape']).then(function () {
+        if (window.Vexel) Vexel.escapeHeld = !!document.fullscreenElement;
+      }, function () {});
+    } else {
+      keyboard.unlock();
+      if (window.Vexel) Vexel.escapeHeld = false;
+    }
+  },
+
   vexel_document_hidden: function () { return document.hidden ? 1 : 0; },
 
   vexel_report: function (json) {
@@ -137,6 +167,7 @@ mergeInto(LibraryManager.library, {
     hiddenSince: -1,
     frame: -1,        // the animation frame's time while its tick runs, else -1
     hiding: false,    // the page is hidden (the clock stops once the sound has)
+    songLead: 0,      // the clock less the song's position when the sound stopped
     last: 0,
     listening: false,
 
@@ -147,7 +178,8 @@ mergeInto(LibraryManager.library, {
     },
     now: function () {
       VexelClock.listen();
-      var t = VexelClock.frame >= 0 ? VexelClock.frame - VexelClock.hiddenTotal : VexelClock.running();
+      var t = VexelClock.frame >= 0 && VexelClock.hiddenSince < 0 ? VexelClock.frame - VexelClock.hiddenTotal
+                                                                     : VexelClock.running();
       if (t < VexelClock.last) t = VexelClock.last;
       VexelClock.last = t;
       return t;
@@ -165,13 +197,19 @@ mergeInto(LibraryManager.library, {
         VexelClock.hiding = true;
         VexelClock.frame = -1;
         VexelAudio.hide(true).then(function () {
-          if (VexelClock.hiding && VexelClock.hiddenSince < 0) VexelClock.hiddenSince = performance.now();
+          if (!VexelClock.hiding || VexelClock.hiddenSince >= 0) return;
+          VexelClock.hiddenSince = performance.now();
+          VexelClock.songLead = VexelClock.running() - VexelAudio.songMs();
         });
       } else if (!document.hidden && VexelClock.hiding) {
         VexelClock.hiding = false;
         VexelAudio.hide(false).then(function () {
           if (VexelClock.hiding || VexelClock.hiddenSince < 0) return;
-          VexelClock.hiddenTotal += performance.now() - VexelClock.hiddenSince;
+          var now = performance.now(), total = VexelClock.hiddenTotal + now - VexelClock.hiddenSince;
+          // With sound, the clock takes up where the song has got to (the promise comes a
+          // little after the sound has started again), never going back.
+          if (VexelAudio.hidRunning) total = Math.max(VexelClock.hiddenTotal, now - VexelAudio.songMs() - VexelClock.songLead);
+          VexelClock.hiddenTotal = total;
           VexelClock.hiddenSince = -1;
         });
       }
@@ -319,6 +357,8 @@ mergeInto(LibraryManager.library, {
       VexelAudio.node = node;
       Module['_WebSoundPump']();
     },
+
+    songMs: function () { return VexelAudio.frames() * 1000 / VexelAudio.rate; },
 
     // Suspends or resumes the sound with the page's visibility; the promise is kept once done.
     hide: function (hidden) {

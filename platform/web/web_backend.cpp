@@ -22,6 +22,8 @@ void vexel_set_cursor(int shown);
 void vexel_ended(int code, const char* message);
 void vexel_status(const char* text);
 int vexel_document_hidden();
+void vexel_fullscreen_toggle();
+void vexel_keyboard_lock(int lock);
 double vexel_now();
 void vexel_wait_frame(uint32_t ms);
 }
@@ -64,6 +66,7 @@ class WebBackend : public PlatformBackend {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
     emscripten_set_click_callback(CanvasId, this, 1, OnClick);
+    emscripten_set_dblclick_callback(CanvasId, this, 1, OnDoubleClick);
     emscripten_set_mousemove_callback(CanvasId, this, 1, OnMove);
     emscripten_set_visibilitychange_callback(this, 1, OnVisibility);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnFullscreenChange);
@@ -73,6 +76,7 @@ class WebBackend : public PlatformBackend {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
     emscripten_set_click_callback(CanvasId, nullptr, 1, nullptr);
+    emscripten_set_dblclick_callback(CanvasId, nullptr, 1, nullptr);
     emscripten_set_mousemove_callback(CanvasId, nullptr, 1, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, 1, nullptr);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 1, nullptr);
@@ -170,6 +174,9 @@ class WebBackend : public PlatformBackend {
     fullscreen_ = false;
   }
 
+  // Full screen on the page is the viewer's to take and leave: the show goes on either way.
+  void ToggleFullscreen() { vexel_fullscreen_toggle(); }
+
   void Present(const Surface& frame) override {
     if (box_.active || !windowOpen_) return;
     ShowPixels(SurfaceRow(&frame, 0), int(frame.width), int(frame.height), int(frame.pitch / 4));
@@ -214,6 +221,11 @@ class WebBackend : public PlatformBackend {
       return EM_TRUE;
     }
     if (!self->windowOpen_) return EM_FALSE;
+    // F toggles full screen, as a video player's does; the show has no use for it.
+    if (down && !e->repeat && std::string(e->code) == "KeyF" && !e->altKey && !e->ctrlKey && !e->metaKey) {
+      self->ToggleFullscreen();
+      return EM_TRUE;
+    }
     const uint32_t vk = VirtualKey(*e);
     const uint32_t msg = KeyMessage(vk, down, e->altKey);
     self->pending_.push_back({nullptr, msg, vk, 0});
@@ -263,6 +275,13 @@ class WebBackend : public PlatformBackend {
     return EM_FALSE;
   }
 
+  static EM_BOOL OnDoubleClick(int, const EmscriptenMouseEvent* e, void* user) {
+    auto* self = static_cast<WebBackend*>(user);
+    if (e->button != 0 || !self->windowOpen_ || self->box_.active || self->dialog_) return EM_FALSE;
+    self->ToggleFullscreen();
+    return EM_TRUE;
+  }
+
   static EM_BOOL OnMove(int, const EmscriptenMouseEvent*, void* user) {
     auto* self = static_cast<WebBackend*>(user);
     if (self->windowOpen_) self->pending_.push_back({nullptr, WM_SETCURSOR, 0, 0});
@@ -275,14 +294,14 @@ class WebBackend : public PlatformBackend {
     return EM_FALSE;
   }
 
-  // Leaving full screen by the browser's own Escape is the Escape that ends the show: the
-  // page never hears that key while it is full screen.
+  // In full screen the page holds Escape where the browser lets it (Keyboard Lock), so that a
+  // press of Escape ends the show as on the desktop; holding it still leaves full screen, the
+  // browser's rule. Leaving full screen any other way (F11, the browser's own Escape where
+  // there is no lock, its button) leaves the show playing in the window.
   static EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void* user) {
     auto* self = static_cast<WebBackend*>(user);
-    if (!e->isFullscreen && self->fullscreen_ && self->windowOpen_) {
-      self->fullscreen_ = false;
-      self->pending_.push_back({nullptr, WM_KEYDOWN, VK_ESCAPE, 0});
-    }
+    vexel_keyboard_lock(e->isFullscreen ? 1 : 0);
+    if (!e->isFullscreen) self->fullscreen_ = false;
     return EM_FALSE;
   }
 

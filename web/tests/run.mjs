@@ -67,10 +67,20 @@ try {
     // A tab in the background, in the middle of an act: the page's clock and its sound stand
     // still together, so afterwards the scene and the song are where a run that was never
     // hidden has them: the scene's time against the song's the same as before, within 50 ms.
-    const where = () => page.evaluate(() => ({
-      clock: Module.VexelClock.running(), song: 1000 * Module.VexelAudio.frames() / 44100,
-      entry: Module._WebShowEntry(), scene: Module._WebSceneElapsedMs(), presents: Module.VexelCanvas.presents,
-      state: Module.VexelAudio.context.state }));
+    // Each figure the median of five readings 40 ms apart: the scene's time moves by ticks.
+    const where = () => page.evaluate(async () => {
+      const rows = [];
+      for (let i = 0; i < 5; ++i) {
+        const song = 1000 * Module.VexelAudio.frames() / 44100;
+        rows.push({ clock: Module.VexelClock.running() - song, scene: Module._WebSceneElapsedMs() - song, song,
+                    entry: Module._WebShowEntry() });
+        await new Promise((r) => setTimeout(r, 40));
+      }
+      const median = (k) => rows.map((r) => r[k]).sort((a, b) => a - b)[2];
+      return { clock: median('clock'), scene: median('scene'), song: rows[4].song,
+               entries: new Set(rows.map((r) => r.entry)).size, entry: rows[4].entry,
+               presents: Module.VexelCanvas.presents, state: Module.VexelAudio.context.state };
+    });
     const setHidden = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
       Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
@@ -78,20 +88,20 @@ try {
     }, hidden);
     const before = await where();
     await setHidden(true);
-    await new Promise((r) => setTimeout(r, 10000));
+    await new Promise((r) => setTimeout(r, 1000));
+    const hidden0 = await where();
+    await new Promise((r) => setTimeout(r, 9000));
     const hidden = await where();
     await setHidden(false);
     await new Promise((r) => setTimeout(r, 1500));
     const after = await where();
-    check(hidden.state === 'suspended' && hidden.song - before.song < 50,
-          `hidden 10 s, the sound is ${hidden.state} and the song moved ${(hidden.song - before.song).toFixed(0)} ms`);
-    const lag = (w) => w.clock - w.song;
-    check(Math.abs(lag(after) - lag(before)) <= 50,
-          `after 10 s hidden the page's clock and the song moved apart by ${(lag(after) - lag(before)).toFixed(1)} ms`);
-    check(after.entry !== before.entry ||
-          Math.abs((after.scene - after.song) - (before.scene - before.song)) <= 50,
+    check(hidden.state === 'suspended' && hidden.song - hidden0.song < 5,
+          `hidden, the sound is ${hidden.state} and the song moved ${(hidden.song - hidden0.song).toFixed(0)} ms in 9 s`);
+    check(Math.abs(after.clock - before.clock) <= 50,
+          `after 10 s hidden the page's clock and the song moved apart by ${(after.clock - before.clock).toFixed(1)} ms`);
+    check(after.entry !== before.entry || before.entries > 1 || after.entries > 1 || Math.abs(after.scene - before.scene) <= 50,
           `after 10 s hidden, entry ${before.entry} -> ${after.entry}, the scene against the song moved by ` +
-          `${((after.scene - after.song) - (before.scene - before.song)).toFixed(1)} ms`);
+          `${(after.scene - before.scene).toFixed(1)} ms`);
     check(after.presents > hidden.presents && after.state === 'running', 'visible again, the show draws on with sound');
     await page.keyboard.press('Alt+F4');  // swallowed, as on the desktop
     await page.keyboard.press('F10');
@@ -105,7 +115,8 @@ try {
     check(page.errors.length === 0, `no page errors ${page.errors.join(' | ')}`);
     await page.close();
   }
-  // Full screen: ticked (the default), the canvas becomes the full-screen element.
+  // Full screen: ticked (the default), the canvas becomes the full-screen element and the page
+  // holds Escape, so Escape ends the show.
   {
     const page = await open(browser.context, `${server.url}/index.html`);
     await dialogShown(page);
@@ -113,10 +124,46 @@ try {
     await waitFor(page, () => document.fullscreenElement !== null, 10000, 'full screen');
     check(await page.evaluate(() => document.fullscreenElement === document.getElementById('vexel')),
           'with "Fullscreen" ticked the canvas is the full-screen element');
+    await waitFor(page, () => Vexel.escapeHeld, 10000, 'Escape held by the keyboard lock');
     await waitFor(page, () => Module.VexelAudio.played / 44100 > 2, 60000, 'two seconds of show');
     await page.keyboard.press('Escape');
     await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after Escape in full screen');
-    check(await page.evaluate(() => document.fullscreenElement === null), 'Escape in full screen ends the show and full screen');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 3000 }).catch(() => {});
+    const end = await page.evaluate(() => [document.fullscreenElement === null, Vexel.escapeHeld, Vexel.exitCode]);
+    check(end[0] && !end[1] && end[2] === 0, `with Escape held, Escape in full screen ends the show and full screen (${end})`);
+    await page.close();
+  }
+  // Leaving full screen another way (here the Fullscreen API, as F11 or the browser's button
+  // would) leaves the show playing in the window; F and a double-click take full screen and
+  // give it back while the show goes on; a later Escape ends it.
+  {
+    const page = await open(browser.context, `${server.url}/index.html`);
+    await dialogShown(page);
+    await clickCanvas(page, 90, 195);
+    await waitFor(page, () => document.fullscreenElement !== null, 10000, 'full screen');
+    await waitFor(page, () => Module.VexelAudio.played / 44100 > 1, 60000, 'a second of show');
+    await page.evaluate(() => document.exitFullscreen());
+    const presents = await page.evaluate(() => Module.VexelCanvas.presents);
+    await new Promise((r) => setTimeout(r, 1500));
+    const left = await page.evaluate(() => ({ state: Vexel.state, full: document.fullscreenElement !== null,
+                                               presents: Module.VexelCanvas.presents, escapeHeld: Vexel.escapeHeld }));
+    check(left.state === 'running' && !left.full && !left.escapeHeld && left.presents > presents + 30,
+          `leaving full screen by the Fullscreen API, the show plays on in the window (${left.presents - presents} pictures in 1.5 s)`);
+    const toggles = [];
+    for (const how of ['f', 'f', 'dblclick', 'dblclick']) {
+      if (how === 'f') await page.keyboard.press('f');
+      else {
+        const p = await canvasPoint(page, 320, 240);
+        await page.mouse.dblclick(p.x, p.y);
+      }
+      await new Promise((r) => setTimeout(r, 400));
+      toggles.push(await page.evaluate(() => (document.fullscreenElement !== null ? 'full' : 'window') + ':' + Vexel.state));
+    }
+    check(toggles.join(' ') === 'full:running window:running full:running window:running',
+          `F, F, double-click, double-click: ${toggles.join(' ')}`);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after Escape in the window');
+    check(await page.evaluate(() => Vexel.exitCode === 0), 'a later Escape in the window ends the show');
     await page.close();
   }
   // "eXit" leaves a page that says the program has ended.
