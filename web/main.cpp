@@ -14,11 +14,13 @@
 #include "platform/web/web_backend.h"
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
+#include "shell/backend_table.h"
 #include "shell/entry.h"
 #include "shell/frame_capture.h"
 #include "shell/headless_show.h"
 #include "shell/options.h"
 #include "shell/sequencer.h"
+#include "shell/show_run.h"
 #include "show/music_hookup.h"
 #include "show/show_state.h"
 
@@ -106,9 +108,7 @@ double NowMs() {
 // pass (the browser's clocks tell wall time only, which a busy machine inflates).
 int OpenBench() {
   static HeadlessBackend backend(0);
-  ShowReset();
-  PlatformSetBackend(&backend);
-  if (!OpenSceneStage(DataDirectory)) {
+  if (!OpenSceneStage(backend, DataDirectory)) {
     WebEnded(1, "the archive could not be read");
     return 1;
   }
@@ -146,22 +146,12 @@ extern "C" double WebBenchTotalMs() { return BenchTotalMs; }
 extern "C" double WebBenchWorstMs() { return BenchWorstMs; }
 
 namespace {
-// How far the looping buffer holds rendered sound ahead of play position `played`: the blocks
-// from the playing one up to the next one the sound layer will render (all of them when that
-// is the playing block, as at the start, when the buffer's silence is what plays first).
-uint64_t RenderedUpTo(uint64_t played) {
-  if (BlockFrames <= 0 || BlockCount <= 0) return played;
-  const uint64_t block = played / uint64_t(BlockFrames);
-  const int64_t ahead = (int64_t(WriteBlock) - int64_t(block % uint64_t(BlockCount)) + BlockCount) % BlockCount;
-  return (block + uint64_t(ahead ? ahead : BlockCount)) * uint64_t(BlockFrames);
-}
-
 // The sound path alone, for the page's audio checks: the song plays from its start through
 // the Web Audio device, and the page drives the audio clock.
 int OpenSoundOnly() {
   MusicInstallFileRoutines();
-  WaveUseWebDevice();
-  WebSetSoundPump(SoundPump, RenderedUpTo);
+  WaveUseDevice(WebWaveDevice());
+  WebSetSoundPump(SoundPump);
   SoundUseThread(false);
   if (const char* error = MusicOpen()) {
     WebEnded(1, error);
@@ -199,22 +189,21 @@ int main(int argc, char** argv) {
     WebEnded(2, error.c_str());
     return 2;
   }
-  DataDirectory = options.dataDir.empty() ? "/data" : options.dataDir;
+  // The page puts the data under the folder the user gave (?data=), or beside the program.
+  DataDirectory = options.dataDir;
   if (!framePoints.empty()) return ShowFrames(framePoints);
   if (bench) return OpenBench();
   if (soundOnly) return OpenSoundOnly();
 
-  PlatformBackend* backend = WebBackendCreate();
-  PlatformSetBackend(backend);
-  // No threads in the page: blocks are rendered on the main thread as the audio clock moves.
-  SoundUseThread(false);
-  WebSetSoundPump(SoundPump, RenderedUpTo);
-  WaveUseWebDevice(options.silent);
-  const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
-  ShowRelease();
-  WebWaitForErrorBox();
-  PlatformSetBackend(nullptr);
-  WebBackendDestroy(backend);
-  WebEnded(code, "");
+  // The page's row of the table; its loop waits through emscripten_sleep, so the show runs
+  // from start to end here. The start returns before the loop, for a page that runs it itself.
+  const ShowBackend& row = *DefaultShowBackend();
+  const ShowSettings settings = ShowSettingsFrom(options, DataDirectory);
+  PlatformBackend* backend = row.create(settings, nullptr);
+  StartShow(*backend, row.wave(settings.silent), settings);
+  const int code = RunMessageLoop();
+  EndShow();
+  row.destroy(backend);  // after the OK of a box still shown
+  WebEnded(code, WebLastBoxText());
   return code;
 }

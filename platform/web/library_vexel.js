@@ -137,19 +137,21 @@ mergeInto(LibraryManager.library, {
       window.VexelUnlockOnLeave = function () {
         if (document.fullscreenElement) return;
         keyboard.unlock();
-        if (window.Vexel) Vexel.escapeHeld = false;
+        if (window.Vexel) Vexel.keyboardLocked = false;
       };
       document.addEventListener('fullscreenchange', window.VexelUnlockOnLeave);
     }
     if (lock) {
       keyboard.lock(['Escape']).then(function () {
-        if (window.Vexel) Vexel.escapeHeld = !!document.fullscreenElement;
+        if (window.Vexel) Vexel.keyboardLocked = true;
       }, function () {});
     } else {
       keyboard.unlock();
-      if (window.Vexel) Vexel.escapeHeld = false;
+      if (window.Vexel) Vexel.keyboardLocked = false;
     }
   },
+
+  vexel_data_ready: function () { return window.Vexel && Vexel.dataReady ? 1 : 0; },
 
   vexel_document_hidden: function () { return document.hidden ? 1 : 0; },
 
@@ -200,17 +202,24 @@ mergeInto(LibraryManager.library, {
           if (!VexelClock.hiding || VexelClock.hiddenSince >= 0) return;
           VexelClock.hiddenSince = performance.now();
           VexelClock.songLead = VexelClock.running() - VexelAudio.songMs();
+          // The processor's own count of what it played before it stopped, to the frame.
+          VexelAudio.afterReport(function () { VexelClock.songLead = VexelClock.running() - VexelAudio.songMs(); });
         });
       } else if (!document.hidden && VexelClock.hiding) {
         VexelClock.hiding = false;
-        VexelAudio.hide(false).then(function () {
+        var resumed = function () {
           if (VexelClock.hiding || VexelClock.hiddenSince < 0) return;
           var now = performance.now(), total = VexelClock.hiddenTotal + now - VexelClock.hiddenSince;
-          // With sound, the clock takes up where the song has got to (the promise comes a
-          // little after the sound has started again), never going back.
+          // With sound, the clock takes up where the song has got to by the processor's
+          // first report (the promise comes a little after the sound has started again),
+          // never going back.
           if (VexelAudio.hidRunning) total = Math.max(VexelClock.hiddenTotal, now - VexelAudio.songMs() - VexelClock.songLead);
           VexelClock.hiddenTotal = total;
           VexelClock.hiddenSince = -1;
+        };
+        VexelAudio.hide(false).then(function () {
+          if (VexelAudio.hidRunning && VexelAudio.node) VexelAudio.afterReport(resumed, true);
+          else resumed();
         });
       }
     },
@@ -272,6 +281,7 @@ mergeInto(LibraryManager.library, {
       '    this.chunks = []; this.played = 0; this.filled = 0; this.started = false; this.quanta = 0;',
       '    this.port.onmessage = (e) => {',
       '      if (e.data.drop) { this.chunks = []; this.started = false; }',
+      '      if (e.data.report) this.port.postMessage({played: this.played, filled: this.filled});',
       '      if (e.data.data) { this.chunks.push(e.data); this.started = true; }',
       '    };',
       '  }',
@@ -349,6 +359,9 @@ mergeInto(LibraryManager.library, {
         if (node !== VexelAudio.node) return;
         VexelAudio.reported = e.data.played;
         VexelAudio.filled = e.data.filled;
+        var waiting = VexelAudio.waiting;
+        VexelAudio.waiting = [];
+        waiting.forEach(function (f) { f(); });
         Module['_WebSoundPump']();
       };
       node.connect(VexelAudio.context.destination);
@@ -359,6 +372,15 @@ mergeInto(LibraryManager.library, {
     },
 
     songMs: function () { return VexelAudio.frames() * 1000 / VexelAudio.rate; },
+
+    // Calls f at the processor's next report: asked for at once, or (playing) the next that
+    // comes by itself.
+    waiting: [],
+    afterReport: function (f, byItself) {
+      if (!VexelAudio.node) return f();
+      VexelAudio.waiting.push(f);
+      if (!byItself) VexelAudio.node.port.postMessage({report: true});
+    },
 
     // Suspends or resumes the sound with the page's visibility; the promise is kept once done.
     hide: function (hidden) {

@@ -23,6 +23,7 @@ void vexel_ended(int code, const char* message);
 void vexel_status(const char* text);
 int vexel_document_hidden();
 void vexel_fullscreen_toggle();
+int vexel_data_ready();
 void vexel_keyboard_lock(int lock);
 double vexel_now();
 void vexel_wait_frame(uint32_t ms);
@@ -30,6 +31,7 @@ void vexel_wait_frame(uint32_t ms);
 
 namespace {
 constexpr const char* CanvasId = "#vexel";
+std::string LastBoxText;  // the reason the show gave before it ended, for the page's last word
 enum CanvasMode { ModeDialog = 0, ModeShow = 1, ModeFrame = 2 };
 
 // 0x00RRGGBB pixels to the canvas's RGBA bytes.
@@ -133,8 +135,16 @@ class WebBackend : public PlatformBackend {
     proc(dialog, WM_ACTIVATEAPP, 1, 0);
     DrawDialog();
     // Clicks and keys are handled in their event handlers, so that "You've been warned..." is
-    // the user gesture that lets the page start the sound and go full screen.
-    while (WindowExists(dialog)) emscripten_sleep(50);
+    // the user gesture that lets the page start the sound and go full screen. The data loads
+    // behind the dialog: a start asked for before it is in waits for it here (the page shows
+    // the progress), and full screen then comes at the next click or key.
+    while (WindowExists(dialog)) {
+      if (startWaiting_ && vexel_data_ready()) {
+        startWaiting_ = false;
+        DialogCommand(IDC_START);
+      }
+      emscripten_sleep(50);
+    }
     dialog_ = nullptr, dialogProc_ = nullptr;
   }
 
@@ -143,6 +153,7 @@ class WebBackend : public PlatformBackend {
     // canvas, and the program waits for its OK before it ends the page.
     box_.active = true;
     box_.text = text;
+    LastBoxText = text;
     box_.caption = caption;
     // Over the last picture shown, when that was a screen's worth.
     constexpr size_t Pixels = size_t(ScreenWidth) * ScreenHeight;
@@ -161,6 +172,12 @@ class WebBackend : public PlatformBackend {
   }
 
   void SetCursorShown(bool shown) override { vexel_set_cursor(shown ? 1 : 0); }
+
+  // The page has no threads to mix on.
+  bool SetSoundPump(void (*pump)()) override {
+    WebSetSoundPump(pump);
+    return true;
+  }
 
   bool EnterFullscreen(uint32_t, uint32_t) override {
     // Granted inside the click that started the show; otherwise at the next click or key.
@@ -198,6 +215,10 @@ class WebBackend : public PlatformBackend {
 
   void DialogCommand(uint32_t id) {
     if (!id || !dialog_) return;
+    if (id == IDC_START && !vexel_data_ready()) {
+      startWaiting_ = true;
+      return;
+    }
     Window* dialog = dialog_;
     DialogClick(dialog, dialogProc_, id);
     if (WindowExists(dialog)) DrawDialog();
@@ -318,6 +339,7 @@ class WebBackend : public PlatformBackend {
   int width_ = ScreenWidth, height_ = ScreenHeight;
   bool windowOpen_ = false;
   bool fullscreen_ = false;
+  bool startWaiting_ = false;
   Box box_;
 };
 
@@ -330,12 +352,11 @@ PlatformBackend* WebBackendCreate() {
 }
 
 void WebBackendDestroy(PlatformBackend* backend) {
-  if (backend == Current) Current = nullptr;
+  if (backend == Current) {
+    Current->WaitForErrorBox();
+    Current = nullptr;
+  }
   delete backend;
-}
-
-void WebWaitForErrorBox() {
-  if (Current) Current->WaitForErrorBox();
 }
 
 void WebShowFrame(const uint32_t* pixels) {
@@ -346,5 +367,7 @@ void WebShowFrame(const uint32_t* pixels) {
 }
 
 void WebSetTitle(const char* title) { vexel_set_title(title); }
+
+const char* WebLastBoxText() { return LastBoxText.c_str(); }
 
 void WebEnded(int exitCode, const char* message) { vexel_ended(exitCode, message ? message : ""); }

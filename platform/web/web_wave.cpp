@@ -18,15 +18,8 @@ void vexel_audio_close();
 }
 
 namespace {
-// The sound layer renders a block only while it is behind the play block, and after the last
-// block only once the play block is 0 or 1 again: a position that jumps across the end of the
-// ring would leave it waiting a whole loop. The processor's reports move the position in
-// steps of several blocks, so the position the sound layer sees is walked up to them in
-// steps shorter than a block.
-constexpr uint64_t StepFrames = 256;
-uint64_t SeenFrames = 0;
+uint64_t SeenFrames = 0;  // the play position as the processor last reported it
 void (*BlockPump)() = nullptr;
-uint64_t (*RenderedUpTo)(uint64_t played) = nullptr;
 
 class WebWave : public WaveDevice {
  public:
@@ -38,6 +31,7 @@ class WebWave : public WaveDevice {
     playing_ = buffer && bytes >= 4;
     SeenFrames = 0;
     sent_ = 0;
+    ringFrames_ = bytes / 4;
     if (playing_) vexel_audio_play(buffer, bytes & ~3u);
   }
   bool silent = false;
@@ -54,10 +48,13 @@ class WebWave : public WaveDevice {
     vexel_audio_close();
   }
   // Hands the processor what the sound layer has rendered ahead of the position, up to about
-  // 300 ms of it; frames it has already played are not sent again.
+  // 300 ms of it; frames it has already played are not sent again. After a pump the sound
+  // layer has rendered every block up to the playing one, so the buffer holds new sound for
+  // all of it but the playing block's stretch behind the position: three quarters of it
+  // (300 ms of the 400 ms buffer) is always safe to send.
   void Feed() {
-    if (!playing_ || !RenderedUpTo) return;
-    const uint64_t upTo = std::min(RenderedUpTo(SeenFrames), SeenFrames + leadFrames_);
+    if (!playing_) return;
+    const uint64_t upTo = SeenFrames + std::min(leadFrames_, uint64_t(ringFrames_) * 3 / 4);
     const uint64_t from = std::max(sent_, SeenFrames);
     if (upTo > from && vexel_audio_send(double(from), uint32_t(upTo - from))) sent_ = upTo;
   }
@@ -65,35 +62,27 @@ class WebWave : public WaveDevice {
  private:
   bool playing_ = false;
   uint64_t stopped_ = 0, sent_ = 0, leadFrames_ = 13230;
+  uint32_t ringFrames_ = 0;
 };
 
 WebWave TheDevice;
 bool Pumping = false;
 }  // namespace
 
-void WebSetSoundPump(void (*pump)(), uint64_t (*renderedUpTo)(uint64_t played)) {
-  BlockPump = pump;
-  RenderedUpTo = renderedUpTo;
-}
+void WebSetSoundPump(void (*pump)()) { BlockPump = pump; }
 
 void WebPumpSound() {
   if (!BlockPump || Pumping) return;
   Pumping = true;
-  if (TheDevice.Playing()) {
-    const uint64_t clock = uint64_t(vexel_audio_frames());
-    while (SeenFrames < clock) {
-      SeenFrames = SeenFrames + StepFrames < clock ? SeenFrames + StepFrames : clock;
-      BlockPump();
-    }
-  }
+  if (TheDevice.Playing()) SeenFrames = uint64_t(vexel_audio_frames());
   BlockPump();
   TheDevice.Feed();
   Pumping = false;
 }
 
-void WaveUseWebDevice(bool silent) {
+WaveDevice* WebWaveDevice(bool silent) {
   TheDevice.silent = silent;
-  WaveUseDevice(&TheDevice);
+  return &TheDevice;
 }
 
 // The processor's reports call this, as does the backend around every wait.

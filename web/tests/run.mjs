@@ -8,10 +8,11 @@ import path from 'node:path';
 import { check, launch, open, serve, summary, waitFor } from './harness.mjs';
 
 const [webDir] = process.argv.slice(2);
-// A data folder with the song but without the pictures.
-const songOnly = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-song-only-'));
-fs.copyFileSync(path.join(webDir, 'kwo.xm'), path.join(songOnly, 'kwo.xm'));
-const server = await serve(webDir, { '/song-only': songOnly });
+// A data folder with the song and the pictures cut short (no gzip copies: the plain files).
+const damaged = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-damaged-'));
+fs.copyFileSync(path.join(webDir, 'kwo.xm'), path.join(damaged, 'kwo.xm'));
+fs.writeFileSync(path.join(damaged, 'kwo.dat'), fs.readFileSync(path.join(webDir, 'kwo.dat')).subarray(0, 100000));
+const server = await serve(webDir, { '/damaged': damaged });
 const browser = await launch();
 
 // Page coordinates of a point of the canvas's backing store.
@@ -176,19 +177,52 @@ try {
     check(end.code === 0 && /Vexel has ended/.test(end.text), `"eXit" ends the program: "${end.text}"`);
     await page.close();
   }
-  // Data that is not there: the show's own box on the canvas, then a clean end after its OK.
-  for (const [query, text] of [['?window&data=nowhere/', 'Zorvek !: module missing'],
-                               ['?window&data=song-only', 'Zorvek !: The pictures have gone missing: cannot read all of /data/kwo.dat !']]) {
-    const page = await open(browser.context, `${server.url}/index.html${query}`);
+  // A data folder that is not there: said before the dialog, with the URL and the status.
+  {
+    const page = await open(browser.context, `${server.url}/index.html?data=nowhere/`);
+    await waitFor(page, () => Vexel.state === 'ended', 30000, 'the page to give up');
+    const end = await page.evaluate(() => ({ text: document.getElementById('status').textContent, code: Vexel.exitCode,
+                                             canvas: document.getElementById('vexel').style.display }));
+    check(end.text.includes(`${server.url}/nowhere/kwo.`) && /HTTP 404/.test(end.text) && end.code === 1 && end.canvas !== 'block',
+          `a missing ?data= folder is named before any dialog: "${end.text}"`);
+    await page.close();
+  }
+  // Pictures cut short: the show's own message for damage, naming the file as the user gave
+  // its folder, over the canvas until its OK; the page's last word keeps the reason.
+  {
+    const page = await open(browser.context, `${server.url}/index.html?window&data=damaged`);
     await waitFor(page, () => /Zorvek/.test(document.getElementById('status').textContent), 30000, 'the error box');
     const box = await page.evaluate(() => document.getElementById('status').textContent);
-    // The box's caption bar, in the middle of the canvas.
     const look = await canvasLook(page, [[320, 200]]);
-    check(box === text && look.colours > 3, `${query}: the box "${box}"`);
-    check(await page.evaluate(() => Vexel.state === 'running'), `${query}: the box waits for its OK`);
+    check(/^Zorvek !: The picture archive damaged\/kwo\.dat is damaged \(.+\) !$/.test(box) && look.colours > 3,
+          `cut-short pictures: the box "${box}"`);
+    check(await page.evaluate(() => Vexel.state === 'running'), 'the box waits for its OK');
     await page.keyboard.press('Enter');
     await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after the box');
-    check(await page.evaluate(() => Vexel.exitCode === 0), `${query}: after the box the program ends cleanly`);
+    const end = await page.evaluate(() => document.getElementById('status').textContent);
+    check(end.includes('damaged/kwo.dat is damaged'), `after the box the end keeps the reason: "${end}"`);
+    await page.close();
+  }
+  // The dialog is there before the data: "You've been warned..." waits for it, then starts.
+  {
+    // 10 Mbit/s: the program (0.4 MB) comes in well under a second, the data in about two.
+    const page = await browser.context.newPage();
+    page.errors = [];
+    const cdp = await browser.context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1250000,
+                                                        uploadThroughput: 1250000 });
+    await page.goto(`${server.url}/index.html`);
+    await dialogShown(page);
+    const early = await page.evaluate(() => ({ ready: Vexel.dataReady, text: document.getElementById('status').textContent }));
+    await clickCanvas(page, 13, 166);  // "Fullscreen" off
+    await clickCanvas(page, 90, 195);
+    await waitFor(page, () => Module.VexelAudio.played / 44100 > 1, 60000, 'the show after the data');
+    const late = await page.evaluate(() => ({ progress: Vexel.progress, ready: Vexel.dataReady }));
+    check(!early.ready && late.ready && late.progress === 100,
+          `the dialog is drawn before the data ("${early.text}"), the start waits for it`);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end');
     await page.close();
   }
   // ?window&silent: no dialog, no sound device, the song and the show on the page's clock.
@@ -203,6 +237,6 @@ try {
 } finally {
   await browser.close();
   server.close();
-  fs.rmSync(songOnly, { recursive: true, force: true });
+  fs.rmSync(damaged, { recursive: true, force: true });
 }
 process.exit(summary());

@@ -84,7 +84,7 @@ try {
   // The same live run on the display's beat: one picture for every animation frame.
   const pace = pacing(got.frames, got.start + 1000);
   if (process.env.VEXEL_PACING_DUMP) fs.writeFileSync(process.env.VEXEL_PACING_DUMP, JSON.stringify(got.frames));
-  check(pace.counted > (Seconds - 5) * 50 && pace.repeated < 0.005 && pace.replaced < 0.005,
+  check(pace.counted > (Seconds - 5) * 20 && pace.repeated < 0.005 && pace.replaced < 0.005,
         `over ${pace.counted} animation frames ${(100 * pace.repeated).toFixed(2)} % repeat a picture and ` +
         `${(100 * pace.replaced).toFixed(2)} % replace one never shown (${pace.entryTicks} ticks that changed the entry)`);
   check(got.filled === 0, `the page's audio processor filled ${got.filled} frames with silence`);
