@@ -45,12 +45,25 @@
       statusLine.innerHTML = '';
       var p = document.createElement('div');
       p.textContent = message ? 'Vexel has ended: ' + message : 'Vexel has ended.';
-      var again = document.createElement('a');
-      again.href = location.href;
-      again.textContent = 'Play it again';
       statusLine.appendChild(p);
+      // A new show in the same page, without a reload: the program runs from its start again
+      // with the data it has. A page that could not load its data can only be reloaded.
+      var again = document.createElement(Vexel.dataReady ? 'button' : 'a');
+      again.id = 'again';
+      again.textContent = 'Play again';
+      if (Vexel.dataReady) again.onclick = Vexel.playAgain;
+      else again.href = location.href;
       statusLine.appendChild(again);
     },
+    playAgain: function () {
+      statusLine.className = '';
+      statusLine.textContent = '';
+      Vexel.state = 'running';
+      Vexel.exitCode = null;
+      ++Vexel.runs;
+      Module.callMain(args.slice());
+    },
+    runs: 1,
   };
 
   // The query string mirrors vexel's options: ?window, ?fullscreen, ?silent, ?frame=ENTRY:MS;
@@ -130,7 +143,8 @@
     Vexel.ended(1, 'cannot load ' + e.url + ' (' + e.status + ')');
   }
 
-  var opened = Promise.all(files.map(openFile));
+  // The program first, so that the dialog comes as soon as it can; the data after it.
+  var opened = runtimeReady.then(function () { return Promise.all(files.map(openFile)); });
   var contents = opened.then(function (list) {
     return Promise.all(list.map(function (o, i) {
       return readFile(o, function (got, total) { showProgress(files[i], got, total); });

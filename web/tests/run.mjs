@@ -175,6 +175,19 @@ try {
     await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after eXit');
     const end = await page.evaluate(() => ({ code: Vexel.exitCode, text: document.getElementById('status').textContent }));
     check(end.code === 0 && /Vexel has ended/.test(end.text), `"eXit" ends the program: "${end.text}"`);
+    // "Play again": the dialog and a new show in the same page, without a reload.
+    await page.evaluate(() => { window.notReloaded = true; });
+    await page.click('#again');
+    await dialogShown(page);
+    await clickCanvas(page, 13, 166);  // "Fullscreen" off
+    await clickCanvas(page, 90, 195);
+    await waitFor(page, () => Vexel.state === 'running' && Module.VexelAudio.played / 44100 > 2, 60000, 'the show played again');
+    const again = await page.evaluate(() => ({ same: window.notReloaded === true, entry: Module._WebShowEntry(),
+                                               context: Module.VexelAudio.context.state }));
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end of the show played again');
+    check(again.same && again.entry >= 1 && again.context === 'running' && page.errors.length === 0,
+          `"Play again" starts a new show in the same page (entry ${again.entry}, sound ${again.context}) ${page.errors.join(' | ')}`);
     await page.close();
   }
   // A data folder that is not there: said before the dialog, with the URL and the status.
