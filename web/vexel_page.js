@@ -121,7 +121,7 @@
   var loaded = {};
   function showProgress(name, got, total) {
     loaded[name] = [got, total];
-    if (Vexel.dataReady) return;
+    if (Vexel.dataReady || Vexel.state === 'ended') return;  // the end's words stay
     var sumGot = 0, sumTotal = 0;
     files.forEach(function (f) { if (loaded[f]) { sumGot += loaded[f][0]; sumTotal += loaded[f][1]; } });
     var pct = sumTotal ? Math.min(100, Math.floor(100 * sumGot / sumTotal)) : 0;
