@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,26 +27,74 @@
 extern "C" void vexel_report(const char* json);  // library_vexel.js
 
 namespace {
-// ?frame: the same frame `vexel --frame` writes, on the canvas and in the title.
-int ShowFrame(const Options& options) {
+struct FrameAsk {
+  uint32_t entry = 0, ms = 0;
   CapturedFrame frame;
-  if (!CaptureShowFrame(options.frameEntry, options.frameMs, &frame)) {
-    const std::string text = "vexel: " + NoFrameMessage(options.frameEntry, options.frameMs);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    WebSetTitle(text.c_str());
-    WebEnded(2, text.c_str());
-    return 2;
+  bool found = false;
+};
+
+// ?frame=ENTRY:MS[,ENTRY:MS...]: the frames `vexel --frame` writes, found in one run of the
+// show on the virtual clock (each ENTRY:MS as the desktop program parses it), drawn on the
+// canvas one after another in the order asked, each reported with its line; the title gets
+// the lines. A replay per frame would cost a whole show's start each time.
+int ShowFrames(const std::vector<std::string>& points) {
+  std::vector<FrameAsk> asks;
+  for (const std::string& point : points) {
+    const char* argv[] = {"vexel", "--frame", point.c_str(), "--out", "canvas"};
+    Options one;
+    std::string error;
+    if (!ParseOptions(5, const_cast<char**>(argv), &one, &error)) {
+      std::fprintf(stderr, "vexel: %s\n", error.c_str());
+      WebEnded(2, error.c_str());
+      return 2;
+    }
+    FrameAsk ask;
+    ask.entry = one.frameEntry, ask.ms = one.frameMs;
+    asks.push_back(ask);
   }
-  WebShowFrame(frame.pixels.data());
-  const std::string line = CapturedFrameLine(frame);
-  std::printf("%s\n", line.c_str());
-  WebSetTitle(line.c_str());
-  char json[96];
-  std::snprintf(json, sizeof json, "{\"frame\":{\"entry\":%u,\"t\":%u,\"frame\":%u}}", frame.entry, frame.t,
-                frame.frame);
-  vexel_report(json);
-  WebEnded(0, "");
-  return 0;
+  HeadlessBackend backend(ExportClockStart);
+  backend.keepFrame = false;
+  HeadlessShowOptions show;
+  show.onFrame = [&](const Surface& s) {
+    bool waiting = false;
+    for (FrameAsk& a : asks) {
+      if (a.found || Show.TimelineIndex > a.entry) continue;  // taken, or that entry is over
+      if (Show.TimelineIndex != a.entry || Show.SceneElapsedMs < a.ms) {
+        waiting = true;
+        continue;
+      }
+      a.frame.pixels.resize(size_t(s.width) * s.height);
+      for (uint32_t y = 0; y < s.height; ++y)
+        for (uint32_t x = 0; x < s.width; ++x) a.frame.pixels[size_t(y) * s.width + x] = SurfaceRow(&s, y)[x] & 0xFFFFFF;
+      a.frame.entry = a.entry, a.frame.t = Show.SceneElapsedMs, a.frame.frame = Show.FrameCount;
+      a.found = true;
+    }
+    return waiting;
+  };
+  RunHeadlessShow(backend, show);
+
+  std::string title;
+  int code = 0;
+  for (const FrameAsk& a : asks) {
+    std::string line;
+    if (a.found) {
+      WebShowFrame(a.frame.pixels.data());
+      line = CapturedFrameLine(a.frame);
+      std::printf("%s\n", line.c_str());
+    } else {
+      line = "vexel: " + NoFrameMessage(a.entry, a.ms);
+      std::fprintf(stderr, "%s\n", line.c_str());
+      code = 2;
+    }
+    char json[256];
+    std::snprintf(json, sizeof json, "{\"frame\":{\"entry\":%u,\"ms\":%u,\"found\":%s,\"line\":\"%s\"}}", a.entry,
+                  a.ms, a.found ? "true" : "false", line.c_str());
+    vexel_report(json);
+    title += (title.empty() ? "" : "; ") + line;
+  }
+  WebSetTitle(title.c_str());
+  WebEnded(code, code ? title.c_str() : "");
+  return code;
 }
 
 double NowMs() {
@@ -89,6 +138,10 @@ extern "C" int WebBenchScene(int entry, int timed) {
   }
   return frames;
 }
+// Where the show is, for the page's checks: the timeline entry and the time into it.
+extern "C" int WebShowEntry() { return int(Show.TimelineIndex); }
+extern "C" double WebSceneElapsedMs() { return Show.SceneElapsedMs; }
+
 extern "C" double WebBenchTotalMs() { return BenchTotalMs; }
 extern "C" double WebBenchWorstMs() { return BenchWorstMs; }
 
@@ -113,11 +166,20 @@ int OpenSoundOnly() {
 int main(int argc, char** argv) {
   // Switches of the page alone, not of the desktop program.
   bool bench = false, soundOnly = false;
+  std::vector<std::string> framePoints;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--web-bench") bench = true;
     else if (a == "--web-sound") soundOnly = true;
+    else if (a == "--web-frames" && i + 1 < argc) {
+      for (size_t at = 0, end; at <= std::strlen(argv[i + 1]); at = end + 1) {
+        end = std::string(argv[i + 1]).find(',', at);
+        if (end == std::string::npos) end = std::strlen(argv[i + 1]);
+        framePoints.push_back(std::string(argv[i + 1]).substr(at, end - at));
+      }
+      ++i;
+    }
     else args.push_back(argv[i]);
   }
   Options options;
@@ -127,8 +189,9 @@ int main(int argc, char** argv) {
     WebEnded(2, error.c_str());
     return 2;
   }
-  DataDirectory = options.dataDir.empty() ? "/data" : options.dataDir;
-  if (options.mode == Options::Mode::Frame) return ShowFrame(options);
+  // The page puts the data under the folder the user gave (?data=), or beside the program.
+  DataDirectory = options.dataDir;
+  if (!framePoints.empty()) return ShowFrames(framePoints);
   if (bench) return OpenBench();
   if (soundOnly) return OpenSoundOnly();
 
@@ -141,6 +204,6 @@ int main(int argc, char** argv) {
   const int code = RunMessageLoop();
   EndShow();
   row.destroy(backend);  // after the OK of a box still shown
-  WebEnded(code, "");
+  WebEnded(code, WebLastBoxText());
   return code;
 }

@@ -10,13 +10,23 @@
   var Vexel = window.Vexel = {
     state: 'loading',    // loading, running, ended
     exitCode: null,
+    keyboardLocked: false,
+    // In full screen, the page holds Escape (Keyboard Lock).
+    get escapeHeld() { return Vexel.keyboardLocked && !!document.fullscreenElement; },
     reports: [],
+    frames: [],          // ?frame: {line, url} of each frame asked for, as a PNG data URL
     weight: null,        // bytes of the page: {js, wasm, data, total}
+    dataReady: false,    // kwo.dat and kwo.xm are in the program's file system
+    progress: 0,         // of the data's loading, in per cent
     status: function (text) {
       statusLine.textContent = text;
     },
     report: function (value) {
       Vexel.reports.push(value);
+      if (value.frame) {
+        Vexel.frames.push({line: value.frame.line,
+                           url: value.frame.found ? document.getElementById('vexel').toDataURL('image/png') : null});
+      }
       if (value.bench === 'ready') runBench();
       else if (value.bench) showBench(value.bench);
     },
@@ -35,59 +45,88 @@
       statusLine.innerHTML = '';
       var p = document.createElement('div');
       p.textContent = message ? 'Vexel has ended: ' + message : 'Vexel has ended.';
-      var again = document.createElement('a');
-      again.href = location.href;
-      again.textContent = 'Play it again';
       statusLine.appendChild(p);
+      // A new show in the same page, without a reload: the program runs from its start again
+      // with the data it has. A page that could not load its data can only be reloaded.
+      var again = document.createElement(Vexel.dataReady ? 'button' : 'a');
+      again.id = 'again';
+      again.textContent = 'Play again';
+      if (Vexel.dataReady) again.onclick = Vexel.playAgain;
+      else again.href = location.href;
       statusLine.appendChild(again);
     },
+    playAgain: function () {
+      statusLine.className = '';
+      statusLine.textContent = '';
+      Vexel.state = 'running';
+      Vexel.exitCode = null;
+      ++Vexel.runs;
+      Module.callMain(args.slice());
+    },
+    runs: 1,
   };
 
   // The query string mirrors vexel's options: ?window, ?fullscreen, ?silent, ?frame=ENTRY:MS;
   // ?data=URL says where the data is; ?bench and ?sound are the page's own measurements.
-  var args = ['--data', '/data'];
+  // The program finds the data under the folder as the user gave it, so that its messages
+  // name the files as the user knows them.
+  var dataGiven = query.has('data') ? query.get('data').replace(/\/+$/, '') : '';
+  var args = dataGiven ? ['--data', dataGiven] : [];
   if (query.has('window')) args.push('--window');
   if (query.has('fullscreen')) args.push('--fullscreen');
   if (query.has('silent')) args.push('--silent');
-  if (query.has('frame')) args.push('--frame', query.get('frame'), '--out', 'canvas');
+  if (query.has('frame')) args.push('--web-frames', query.get('frame'));
   if (query.has('bench')) args.push('--web-bench');
   if (query.has('sound')) args.push('--web-sound');
-  var dataUrl = query.get('data') || '.';
-  if (!/\/$/.test(dataUrl)) dataUrl += '/';
+  var dataUrl = dataGiven ? dataGiven + '/' : '';
+  // The dialog comes first and the data loads behind it; everything else starts with the data.
+  var withDialog = !['window', 'fullscreen', 'frame', 'bench', 'sound'].some(function (k) { return query.has(k); });
 
-  function fetchWithProgress(name, progress) {
-    return fetch(dataUrl + name).then(function (response) {
-      if (!response.ok) return null;  // the program reports what is missing, in its own box
-      var total = Number(response.headers.get('Content-Length')) || 0;
-      if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
-      }
-      var reader = response.body.getReader(), parts = [], got = 0;
-      function pump() {
-        return reader.read().then(function (r) {
-          if (r.done) {
-            var all = new Uint8Array(got), at = 0;
-            parts.forEach(function (p) { all.set(p, at); at += p.length; });
-            return all;
-          }
-          parts.push(r.value);
-          got += r.value.length;
-          progress(name, got, total);
-          return pump();
-        });
-      }
-      return pump();
-    }).catch(function () { return null; });
+  // Opens a data file: its gzip copy where the browser can unpack it (DecompressionStream),
+  // else the plain file. Resolves to {response, gzip, url}; rejects with the URL and the HTTP
+  // status (or the network's error) of the plain file.
+  function openFile(name) {
+    var plain = function () {
+      var url = new URL(dataUrl + name, location.href).href;
+      return fetch(url).then(function (response) {
+        if (!response.ok) throw {url: url, status: 'HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : '')};
+        return {response: response, gzip: false, url: url};
+      }, function (e) { throw {url: url, status: String(e && e.message || e)}; });
+    };
+    if (!window.DecompressionStream) return plain();
+    return fetch(dataUrl + name + '.gz').then(function (response) {
+      if (!response.ok) return plain();
+      return {response: response, gzip: true, url: response.url};
+    }, plain);
+  }
+
+  // The whole body, unpacked where it is gzip; progress(got, total) in bytes as they come
+  // over the network, against the size the server gave (the progress never passes it).
+  function readFile(opened, progress) {
+    var response = opened.response, total = Number(response.headers.get('Content-Length')) || 0, got = 0;
+    var counted = new TransformStream({transform: function (chunk, control) {
+      got += chunk.length;
+      progress(Math.min(got, total || got), total || got);
+      control.enqueue(chunk);
+    }});
+    var stream = response.body.pipeThrough(counted);
+    if (opened.gzip) stream = stream.pipeThrough(new DecompressionStream('gzip'));
+    return new Response(stream).arrayBuffer().then(function (b) {
+      progress(total || got, total || got);
+      return new Uint8Array(b);
+    });
   }
 
   var files = ['kwo.dat', 'kwo.xm'];
   var loaded = {};
   function showProgress(name, got, total) {
     loaded[name] = [got, total];
+    if (Vexel.dataReady || Vexel.state === 'ended') return;  // the end's words stay
     var sumGot = 0, sumTotal = 0;
     files.forEach(function (f) { if (loaded[f]) { sumGot += loaded[f][0]; sumTotal += loaded[f][1]; } });
-    var pct = sumTotal ? Math.floor(100 * sumGot / sumTotal) : 0;
-    Vexel.status('Loading the show… ' + (sumGot / 1048576).toFixed(1) + ' MB' + (sumTotal ? ' (' + pct + ' %)' : ''));
+    var pct = sumTotal ? Math.min(100, Math.floor(100 * sumGot / sumTotal)) : 0;
+    Vexel.progress = pct;
+    Vexel.status('Loading the show… ' + (sumGot / 1048576).toFixed(1) + ' MB (' + pct + ' %)');
   }
 
   var runtimeReady = new Promise(function (resolve) {
@@ -99,22 +138,42 @@
     };
   });
 
-  var data = Promise.all(files.map(function (f) { return fetchWithProgress(f, showProgress); }));
+  // A file that cannot be had is said before anything starts, with its URL and the status.
+  function cannotLoad(e) {
+    Vexel.ended(1, 'cannot load ' + e.url + ' (' + e.status + ')');
+  }
 
-  Promise.all([runtimeReady, data]).then(function (results) {
-    var contents = results[1];
-    Module.FS.mkdir('/data');
-    files.forEach(function (name, i) {
-      if (contents[i]) Module.FS.writeFile('/data/' + name, contents[i]);
-    });
+  // The program first, so that the dialog comes as soon as it can; the data after it.
+  var opened = runtimeReady.then(function () { return Promise.all(files.map(openFile)); });
+  var contents = opened.then(function (list) {
+    return Promise.all(list.map(function (o, i) {
+      return readFile(o, function (got, total) { showProgress(files[i], got, total); });
+    }));
+  });
+
+  function placeData(list) {
+    var folder = dataGiven ? dataGiven : '.';
+    if (dataGiven) Module.FS.mkdirTree(folder);
+    files.forEach(function (name, i) { Module.FS.writeFile(folder + '/' + name, list[i]); });
+    Vexel.dataReady = true;
     Vexel.weight = pageWeight();
+  }
+
+  Promise.all([runtimeReady, opened]).then(function () {
+    if (withDialog) {
+      contents.then(function (list) {
+        placeData(list);
+        if (Vexel.state === 'running') Vexel.status('');
+      }, function (e) { Vexel.failed = 'cannot read ' + (e && e.message || e); });
+    } else {
+      return contents.then(placeData);
+    }
+  }).then(function () {
     Vexel.status(query.has('frame') ? 'Drawing frame ' + query.get('frame') + '…' : '');
     Vexel.state = 'running';
-    // ?sound is rendered by the checks' OfflineAudioContext alone, never by the speakers.
-    if (query.has('sound')) Module.VexelAudio.capturing = true;
     // Let the status line show before a long ?frame or ?bench run takes the page.
     setTimeout(function () { Module.callMain(args); }, 30);
-  });
+  }, cannotLoad);
 
   function pageWeight() {
     var w = {js: 0, wasm: 0, data: 0, page: 0};
@@ -122,7 +181,7 @@
       var size = e.decodedBodySize || e.encodedBodySize || 0;
       if (/vexel\.wasm$/.test(e.name)) w.wasm += size;
       else if (/\.js$/.test(e.name)) w.js += size;
-      else if (/kwo\.(dat|xm)$/.test(e.name)) w.data += size;
+      else if (/kwo\.(dat|xm)(\.gz)?$/.test(e.name)) w.data += e.encodedBodySize || size;
       else w.page += size;
     });
     w.total = w.js + w.wasm + w.data + w.page;

@@ -22,10 +22,16 @@ void vexel_set_cursor(int shown);
 void vexel_ended(int code, const char* message);
 void vexel_status(const char* text);
 int vexel_document_hidden();
+void vexel_fullscreen_toggle();
+int vexel_data_ready();
+void vexel_keyboard_lock(int lock);
+double vexel_now();
+void vexel_wait_frame(uint32_t ms);
 }
 
 namespace {
 constexpr const char* CanvasId = "#vexel";
+std::string LastBoxText;  // the reason the show gave before it ended, for the page's last word
 enum CanvasMode { ModeDialog = 0, ModeShow = 1, ModeFrame = 2 };
 
 // 0x00RRGGBB pixels to the canvas's RGBA bytes.
@@ -62,6 +68,7 @@ class WebBackend : public PlatformBackend {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
     emscripten_set_click_callback(CanvasId, this, 1, OnClick);
+    emscripten_set_dblclick_callback(CanvasId, this, 1, OnDoubleClick);
     emscripten_set_mousemove_callback(CanvasId, this, 1, OnMove);
     emscripten_set_visibilitychange_callback(this, 1, OnVisibility);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnFullscreenChange);
@@ -71,12 +78,15 @@ class WebBackend : public PlatformBackend {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
     emscripten_set_click_callback(CanvasId, nullptr, 1, nullptr);
+    emscripten_set_dblclick_callback(CanvasId, nullptr, 1, nullptr);
     emscripten_set_mousemove_callback(CanvasId, nullptr, 1, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, 1, nullptr);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 1, nullptr);
   }
 
-  uint32_t Now() override { return uint32_t(uint64_t(emscripten_get_now())); }
+  // The page's clock: without the time the page was hidden, and while a tick that an
+  // animation frame woke runs, that frame's time.
+  uint32_t Now() override { return uint32_t(uint64_t(vexel_now())); }
 
   void Pump() override {
     Window* w = PlatformMainWindow();
@@ -88,10 +98,13 @@ class WebBackend : public PlatformBackend {
     pending_.clear();
   }
 
-  // The page gets the time back: input, audio buffers and drawing happen while we sleep.
+  // The page gets the time back until the display's next animation frame: input and the
+  // sound processor's reports (each of which renders and hands over what is due) are handled
+  // meanwhile, and a tick that runs on waking draws into that frame, first thing in it. The
+  // show's pacing rule then ticks at the first frame at least 15 ms after the previous tick.
   void Idle(uint32_t ms) override {
     WebPumpSound();
-    emscripten_sleep(ms);
+    vexel_wait_frame(ms);
   }
 
   bool OpenWindow(const char* title, int clientWidth, int clientHeight) override {
@@ -122,8 +135,16 @@ class WebBackend : public PlatformBackend {
     proc(dialog, WM_ACTIVATEAPP, 1, 0);
     DrawDialog();
     // Clicks and keys are handled in their event handlers, so that "You've been warned..." is
-    // the user gesture that lets the page start the sound and go full screen.
-    while (WindowExists(dialog)) emscripten_sleep(50);
+    // the user gesture that lets the page start the sound and go full screen. The data loads
+    // behind the dialog: a start asked for before it is in waits for it here (the page shows
+    // the progress), and full screen then comes at the next click or key.
+    while (WindowExists(dialog)) {
+      if (startWaiting_ && vexel_data_ready()) {
+        startWaiting_ = false;
+        DialogCommand(IDC_START);
+      }
+      emscripten_sleep(50);
+    }
     dialog_ = nullptr, dialogProc_ = nullptr;
   }
 
@@ -132,6 +153,7 @@ class WebBackend : public PlatformBackend {
     // canvas, and the program waits for its OK before it ends the page.
     box_.active = true;
     box_.text = text;
+    LastBoxText = text;
     box_.caption = caption;
     // Over the last picture shown, when that was a screen's worth.
     constexpr size_t Pixels = size_t(ScreenWidth) * ScreenHeight;
@@ -169,6 +191,9 @@ class WebBackend : public PlatformBackend {
     fullscreen_ = false;
   }
 
+  // Full screen on the page is the viewer's to take and leave: the show goes on either way.
+  void ToggleFullscreen() { vexel_fullscreen_toggle(); }
+
   void Present(const Surface& frame) override {
     if (box_.active || !windowOpen_) return;
     ShowPixels(SurfaceRow(&frame, 0), int(frame.width), int(frame.height), int(frame.pitch / 4));
@@ -190,6 +215,10 @@ class WebBackend : public PlatformBackend {
 
   void DialogCommand(uint32_t id) {
     if (!id || !dialog_) return;
+    if (id == IDC_START && !vexel_data_ready()) {
+      startWaiting_ = true;
+      return;
+    }
     Window* dialog = dialog_;
     DialogClick(dialog, dialogProc_, id);
     if (WindowExists(dialog)) DrawDialog();
@@ -213,6 +242,11 @@ class WebBackend : public PlatformBackend {
       return EM_TRUE;
     }
     if (!self->windowOpen_) return EM_FALSE;
+    // F toggles full screen, as a video player's does; the show has no use for it.
+    if (down && !e->repeat && std::string(e->code) == "KeyF" && !e->altKey && !e->ctrlKey && !e->metaKey) {
+      self->ToggleFullscreen();
+      return EM_TRUE;
+    }
     const uint32_t vk = VirtualKey(*e);
     const uint32_t msg = KeyMessage(vk, down, e->altKey);
     self->pending_.push_back({nullptr, msg, vk, 0});
@@ -262,6 +296,13 @@ class WebBackend : public PlatformBackend {
     return EM_FALSE;
   }
 
+  static EM_BOOL OnDoubleClick(int, const EmscriptenMouseEvent* e, void* user) {
+    auto* self = static_cast<WebBackend*>(user);
+    if (e->button != 0 || !self->windowOpen_ || self->box_.active || self->dialog_) return EM_FALSE;
+    self->ToggleFullscreen();
+    return EM_TRUE;
+  }
+
   static EM_BOOL OnMove(int, const EmscriptenMouseEvent*, void* user) {
     auto* self = static_cast<WebBackend*>(user);
     if (self->windowOpen_) self->pending_.push_back({nullptr, WM_SETCURSOR, 0, 0});
@@ -274,14 +315,14 @@ class WebBackend : public PlatformBackend {
     return EM_FALSE;
   }
 
-  // Leaving full screen by the browser's own Escape is the Escape that ends the show: the
-  // page never hears that key while it is full screen.
+  // In full screen the page holds Escape where the browser lets it (Keyboard Lock), so that a
+  // press of Escape ends the show as on the desktop; holding it still leaves full screen, the
+  // browser's rule. Leaving full screen any other way (F11, the browser's own Escape where
+  // there is no lock, its button) leaves the show playing in the window.
   static EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void* user) {
     auto* self = static_cast<WebBackend*>(user);
-    if (!e->isFullscreen && self->fullscreen_ && self->windowOpen_) {
-      self->fullscreen_ = false;
-      self->pending_.push_back({nullptr, WM_KEYDOWN, VK_ESCAPE, 0});
-    }
+    vexel_keyboard_lock(e->isFullscreen ? 1 : 0);
+    if (!e->isFullscreen) self->fullscreen_ = false;
     return EM_FALSE;
   }
 
@@ -298,6 +339,7 @@ class WebBackend : public PlatformBackend {
   int width_ = ScreenWidth, height_ = ScreenHeight;
   bool windowOpen_ = false;
   bool fullscreen_ = false;
+  bool startWaiting_ = false;
   Box box_;
 };
 
@@ -325,5 +367,7 @@ void WebShowFrame(const uint32_t* pixels) {
 }
 
 void WebSetTitle(const char* title) { vexel_set_title(title); }
+
+const char* WebLastBoxText() { return LastBoxText.c_str(); }
 
 void WebEnded(int exitCode, const char* message) { vexel_ended(exitCode, message ? message : ""); }

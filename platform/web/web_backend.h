@@ -13,21 +13,21 @@ PlatformBackend* WebBackendCreate();
 void WebBackendDestroy(PlatformBackend* backend);
 
 // The page has no threads to mix on: the sound is rendered on the main thread whenever the
-// audio clock has moved, by the sound layer's block pump, which the host hands in here.
+// play position has moved, by the sound layer's block pump, which the host hands in here.
 void WebSetSoundPump(void (*pump)());
-// Renders what is due now: the block pump, with the play position walked up to the audio
-// clock a little at a time, as a thread polling the device would have seen it move. The
-// backend calls it before every wait, the page's audio node after every buffer it takes.
+// Renders what is due now and hands the page's audio processor what is new. The backend
+// calls it before every wait, the processor's reports call it as they come.
 void WebPumpSound();
 
-// The wave device on Web Audio (WaveUseDevice): an AudioContext fed from the looping wave
-// buffer; its play position is the audio clock's. Silent, no sound is made and the position
-// follows the page's clock, still walked up in small steps, so that a tab in the background,
-// whose waits the browser stretches to a second or more, does not leave the song behind.
+// The wave device on Web Audio (WaveUseDevice): an AudioWorklet fed from the looping wave
+// buffer; its play position is the frames the processor has played. Silent, no sound is made
+// and the position follows the page's clock, which stands still while the page is hidden.
 WaveDevice* WebWaveDevice(bool silent = false);
 
 // The page around the program: the frame of ?frame on the canvas at 640x480 (0x00RRGGBB),
 // the document's title, and the end of the program (the page then says so).
 void WebShowFrame(const uint32_t* pixels);
 void WebSetTitle(const char* title);
+// The text of the last error box shown ("" for none): why the show ended, for the page.
+const char* WebLastBoxText();
 void WebEnded(int exitCode, const char* message);

@@ -1,6 +1,8 @@
-// web_wave.cpp — the wave device on Web Audio: the looping buffer is read by the page's audio
-// node in place, and the bytes played are the audio clock's frames.
+// web_wave.cpp — the wave device on Web Audio: the page's AudioWorklet processor plays what the
+// sound layer renders into the looping buffer, and the frames it has played are the position.
 #include <emscripten.h>
+
+#include <algorithm>
 
 #include "platform/wave.h"
 #include "platform/web/web_backend.h"
@@ -10,26 +12,26 @@ extern "C" {
 int vexel_audio_open(int rate, int silent);
 void vexel_audio_play(const int16_t* ring, uint32_t bytes);
 double vexel_audio_frames();
+int vexel_audio_send(double from, uint32_t count);
 void vexel_audio_stop();
 void vexel_audio_close();
 }
 
 namespace {
-// The mixing thread of the desktop looks at the device every 2 ms and so sees the play
-// position move a little at a time; it relies on that (a block is rendered only when the play
-// block has left it, and after the last block only once the play block is 0 or 1 again).
-// The page's audio clock moves in whole buffers of its audio node, so the position the
-// sound layer sees is walked up to the clock in steps shorter than a block.
-constexpr uint64_t StepFrames = 256;
-uint64_t SeenFrames = 0;
+uint64_t SeenFrames = 0;  // the play position as the processor last reported it
 void (*BlockPump)() = nullptr;
 
 class WebWave : public WaveDevice {
  public:
-  bool Open(int rate) override { return vexel_audio_open(rate, silent ? 1 : 0) != 0; }
+  bool Open(int rate) override {
+    leadFrames_ = uint64_t(rate) * 3 / 10;
+    return vexel_audio_open(rate, silent ? 1 : 0) != 0;
+  }
   void PlayLoop(const int16_t* buffer, uint32_t bytes) override {
     playing_ = buffer && bytes >= 4;
     SeenFrames = 0;
+    sent_ = 0;
+    ringFrames_ = bytes / 4;
     if (playing_) vexel_audio_play(buffer, bytes & ~3u);
   }
   bool silent = false;
@@ -45,10 +47,22 @@ class WebWave : public WaveDevice {
     Stop();
     vexel_audio_close();
   }
+  // Hands the processor what the sound layer has rendered ahead of the position, up to about
+  // 300 ms of it; frames it has already played are not sent again. After a pump the sound
+  // layer has rendered every block up to the playing one, so the buffer holds new sound for
+  // all of it but the playing block's stretch behind the position: three quarters of it
+  // (300 ms of the 400 ms buffer) is always safe to send.
+  void Feed() {
+    if (!playing_) return;
+    const uint64_t upTo = SeenFrames + std::min(leadFrames_, uint64_t(ringFrames_) * 3 / 4);
+    const uint64_t from = std::max(sent_, SeenFrames);
+    if (upTo > from && vexel_audio_send(double(from), uint32_t(upTo - from))) sent_ = upTo;
+  }
 
  private:
   bool playing_ = false;
-  uint64_t stopped_ = 0;
+  uint64_t stopped_ = 0, sent_ = 0, leadFrames_ = 13230;
+  uint32_t ringFrames_ = 0;
 };
 
 WebWave TheDevice;
@@ -60,14 +74,9 @@ void WebSetSoundPump(void (*pump)()) { BlockPump = pump; }
 void WebPumpSound() {
   if (!BlockPump || Pumping) return;
   Pumping = true;
-  if (TheDevice.Playing()) {
-    const uint64_t clock = uint64_t(vexel_audio_frames());
-    while (SeenFrames < clock) {
-      SeenFrames = SeenFrames + StepFrames < clock ? SeenFrames + StepFrames : clock;
-      BlockPump();
-    }
-  }
+  if (TheDevice.Playing()) SeenFrames = uint64_t(vexel_audio_frames());
   BlockPump();
+  TheDevice.Feed();
   Pumping = false;
 }
 
@@ -76,5 +85,5 @@ WaveDevice* WebWaveDevice(bool silent) {
   return &TheDevice;
 }
 
-// The page's audio node calls this after every buffer it has taken from the ring.
+// The processor's reports call this, as does the backend around every wait.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSoundPump() { WebPumpSound(); }

@@ -19,8 +19,9 @@ if(TARGET web AND VEXEL_CHROMIUM AND VEXEL_NODE AND VEXEL_NPM AND TARGET vexel A
   set_tests_properties(web_page_frames web_page_sound web_page_run PROPERTIES
                        FIXTURES_REQUIRED web_page LABELS web ENVIRONMENT "${_env}" TIMEOUT 1200
                        FAIL_REGULAR_EXPRESSION "FAIL ")
-  # Real time: the dialog, the click and Escape want a machine that is not also busy with the others.
-  set_tests_properties(web_page_run PROPERTIES RUN_SERIAL TRUE)
+  # Real time: the dialog, the click and Escape, the sound under stalls and the pacing want a
+  # machine that is not also busy with the others.
+  set_tests_properties(web_page_run web_page_sound PROPERTIES RUN_SERIAL TRUE)
 else()
   set(_missing "")
   foreach(tool web VEXEL_CHROMIUM VEXEL_NODE VEXEL_NPM)

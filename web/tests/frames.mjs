@@ -1,7 +1,8 @@
-// frames.mjs — ?frame=ENTRY:MS in headless Chromium draws, pixel for pixel, the frame that the
-// native `vexel --frame ENTRY:MS` writes, and titles the page with the same line.
+// frames.mjs — ?frame=ENTRY:MS,... in headless Chromium draws, pixel for pixel, the frames that
+// the native `vexel --frame ENTRY:MS` writes, and reports the same line for each. All cases are
+// replayed in one page load (one run of the show); the native captures run beside it.
 // Usage: node frames.mjs WEB_DIR NATIVE_VEXEL SCRATCH_DIR [ENTRY:MS ...]
-import { spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { check, dataUrlBytes, launch, open, readPng, serve, summary, waitFor } from './harness.mjs';
@@ -10,38 +11,56 @@ const [webDir, vexel, scratch, ...picked] = process.argv.slice(2);
 // Spread over the show: zooms and scaled blits (4), the keyed collage (17), the flight whose
 // work buffer is never cleared (20, 23), grey ghosts (29), the endless scroll (32), rising
 // pictures (47), the drifting blends (56), scanlines (62), crossfading figures (76), the
-// sprite tables of the sweep (79), the strip (87), scattering fragments (92), the cards (100).
+// sprite tables of the sweep (79), the strip (87), scattering fragments (92), the cards (100);
+// and, out of order, a moment before one already asked for (the same run must still find it).
 const cases = picked.length ? picked : ['4:5000', '17:2500', '20:4000', '23:3000', '29:6000', '32:9000', '47:5000',
-                                        '56:3000', '62:2000', '76:5000', '79:6000', '87:3000', '92:4000', '100:500'];
+                                        '56:3000', '62:2000', '76:5000', '79:6000', '87:3000', '92:4000', '100:500', '17:100'];
 fs.mkdirSync(scratch, { recursive: true });
+
+// The native captures, two at a time, while the browser replays the show.
+function nativeFrame(c) {
+  const png = path.join(scratch, `frame_${c.replace(':', '_')}.png`);
+  return new Promise((resolve) => {
+    const child = spawn(vexel, ['--frame', c, '--out', png]);
+    let out = '';
+    child.stdout.on('data', (d) => { out += d; });
+    child.on('close', (status) => resolve({ status, line: out.trim(), png }));
+  });
+}
+const natives = {};
+const queue = [...cases];
+const workers = [0, 1].map(async () => {
+  for (let c; (c = queue.shift()) !== undefined;) natives[c] = await nativeFrame(c);
+});
+
 const server = await serve(webDir);
 const browser = await launch();
 try {
-  for (const c of cases) {
-    const png = path.join(scratch, `frame_${c.replace(':', '_')}.png`);
-    const native = spawnSync(vexel, ['--frame', c, '--out', png], { encoding: 'utf8' });
-    if (!check(native.status === 0, `native vexel --frame ${c} (${native.stdout.trim()})`)) continue;
-    const page = await open(browser.context, `${server.url}/index.html?frame=${c}`);
-    await waitFor(page, () => window.Vexel && window.Vexel.state === 'ended', 300000, `frame ${c}`);
-    const got = await page.evaluate(() => {
-      const canvas = document.querySelector('canvas');
-      return { title: document.title, canvases: document.querySelectorAll('canvas').length, width: canvas.width,
-               height: canvas.height, url: canvas.toDataURL('image/png') };
-    });
-    check(got.title === native.stdout.trim(), `?frame=${c} title "${got.title}"`);
-    check(got.canvases === 1 && got.width === 640 && got.height === 480, `?frame=${c} leaves one 640x480 canvas`);
-    const a = readPng(fs.readFileSync(png)), b = readPng(dataUrlBytes(got.url));
+  const page = await open(browser.context, `${server.url}/index.html?frame=${cases.join(',')}`);
+  await waitFor(page, () => window.Vexel && window.Vexel.state === 'ended', 600000, 'the frames');
+  const got = await page.evaluate(() => ({ title: document.title, frames: Vexel.frames,
+                                           canvases: document.querySelectorAll('canvas').length }));
+  await Promise.all(workers);
+  check(got.frames.length === cases.length && got.canvases === 1,
+        `one page load gives ${got.frames.length} of ${cases.length} frames on one canvas`);
+  check(got.title === cases.map((c) => natives[c].line).join('; '), `the title holds every frame's line`);
+  cases.forEach((c, i) => {
+    const native = natives[c], frame = got.frames[i];
+    if (!check(native.status === 0, `native vexel --frame ${c} (${native.line})`) || !frame) return;
+    check(frame.line === native.line, `?frame=${c} line "${frame.line}"`);
+    const a = readPng(fs.readFileSync(native.png)), b = readPng(dataUrlBytes(frame.url));
     let differ = 0, first = -1;
-    for (let i = 0; i < a.rgb.length; ++i)
-      if (a.rgb[i] !== b.rgb[i]) { if (first < 0) first = i; ++differ; }
+    for (let j = 0; j < a.rgb.length; ++j)
+      if (a.rgb[j] !== b.rgb[j]) { if (first < 0) first = j; ++differ; }
     check(differ === 0 && b.width === 640 && b.height === 480,
           `?frame=${c} canvas equals the native PNG` +
           (differ ? ` (${differ} bytes differ, first at pixel ${Math.floor(first / 3) % 640},${Math.floor(first / 3 / 640)})` : ''));
-    check(page.errors.length === 0, `?frame=${c} without page errors ${page.errors.join(' | ')}`);
-    await page.close();
-    fs.rmSync(png, { force: true });
-  }
+    fs.rmSync(native.png, { force: true });
+  });
+  check(page.errors.length === 0, `?frame without page errors ${page.errors.join(' | ')}`);
+  await page.close();
 } finally {
+  await Promise.all(workers);
   await browser.close();
   server.close();
 }

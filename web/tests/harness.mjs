@@ -47,7 +47,7 @@ export async function launch() {
     viewport: { width: 1024, height: 768 },
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync',
-           '--force-color-profile=srgb'],
+           '--force-color-profile=srgb', '--autoplay-policy=no-user-gesture-required'],
   });
   const close = async () => {
     await context.close();
@@ -56,9 +56,11 @@ export async function launch() {
   return { context, close };
 }
 
-// Opens url in a new tab; console errors and page errors are kept for the report.
-export async function open(context, url) {
+// Opens url in a new tab; console errors and page errors are kept for the report. initScript
+// runs in the page before any of its own scripts.
+export async function open(context, url, initScript = null) {
   const page = await context.newPage();
+  if (initScript) await page.addInitScript(initScript);
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
@@ -67,9 +69,9 @@ export async function open(context, url) {
 }
 
 // Waits until the page's program has ended or reported what pred wants.
-export async function waitFor(page, pred, timeoutMs, what) {
+export async function waitFor(page, pred, timeoutMs, what, arg = null) {
   try {
-    return await page.waitForFunction(pred, null, { timeout: timeoutMs, polling: 200 });
+    return await page.waitForFunction(pred, arg, { timeout: timeoutMs, polling: 100 });
   } catch (e) {
     throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}; page errors: ${page.errors.join(' | ')}`);
   }
@@ -110,6 +112,38 @@ export function readPng(bytes) {
   }
   for (let i = 0, j = 0; i < width * height; ++i, j += bpp) rgb.set(px.subarray(j, j + 3), i * 3);
   return { width, height, rgb };
+}
+
+// Started before the page's own scripts, so that its animation-frame callback runs first in
+// every frame: what it reads is what the frames before have presented, and the show's entry.
+export function countFrames() {
+  window.animationFrames = [];
+  const loop = (t) => {
+    const canvas = window.Module && Module.VexelCanvas;
+    let entry = -1;
+    try { entry = Module._WebShowEntry(); } catch (e) { /* the program has not started yet */ }
+    window.animationFrames.push([t, canvas ? canvas.presents : 0, entry]);
+    requestAnimationFrame(loop);
+  };
+  requestAnimationFrame(loop);
+}
+
+// Of the animation frames from `from` ms on, the share that showed the picture before again
+// (nothing was presented for them) and the share whose picture replaced one never shown
+// (two or more were presented for them). The tick that moves the show to its next timeline
+// entry draws nothing, on every backend and in the exports alike: those frames are counted
+// apart (entryTicks), not as repeats.
+export function pacing(frames, from) {
+  let counted = 0, repeated = 0, replaced = 0, entryTicks = 0;
+  for (let i = 1; i < frames.length; ++i) {
+    if (frames[i - 1][0] < from) continue;
+    const presented = frames[i][1] - frames[i - 1][1];
+    ++counted;
+    if (presented === 0 && frames[i][2] !== frames[i - 1][2]) ++entryTicks;
+    else if (presented === 0) ++repeated;
+    if (presented >= 2) ++replaced;
+  }
+  return { counted, entryTicks, repeated: repeated / Math.max(1, counted), replaced: replaced / Math.max(1, counted) };
 }
 
 export function dataUrlBytes(url) {

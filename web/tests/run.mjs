@@ -9,10 +9,11 @@ import path from 'node:path';
 import { check, launch, open, serve, summary, waitFor } from './harness.mjs';
 
 const [webDir, dialogCompare] = process.argv.slice(2);
-// A data folder with the song but without the pictures.
-const songOnly = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-song-only-'));
-fs.copyFileSync(path.join(webDir, 'kwo.xm'), path.join(songOnly, 'kwo.xm'));
-const server = await serve(webDir, { '/song-only': songOnly });
+// A data folder with the song and the pictures cut short (no gzip copies: the plain files).
+const damaged = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-damaged-'));
+fs.copyFileSync(path.join(webDir, 'kwo.xm'), path.join(damaged, 'kwo.xm'));
+fs.writeFileSync(path.join(damaged, 'kwo.dat'), fs.readFileSync(path.join(webDir, 'kwo.dat')).subarray(0, 100000));
+const server = await serve(webDir, { '/damaged': damaged });
 const browser = await launch();
 
 // Page coordinates of a point of the canvas's backing store.
@@ -79,29 +80,45 @@ try {
           `a scene after ${(await showTime(page)).toFixed(1)} s: ${scene.width}x${scene.height}, ${scene.colours} colours`);
     await page.screenshot({ path: `${process.env.VEXEL_SCREENSHOT || '/dev/null'}` }).catch(() => {});
     check(await page.evaluate(() => document.fullscreenElement === null), 'unticked, the page stays out of full screen');
-    // A tab in the background: no frames are drawn, but the audio clock and the song go on,
-    // so the show picks up where the music is when the tab comes back.
-    const sample = () => page.evaluate(() => {
-      const c = document.getElementById('vexel'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      let h = 0;
-      for (let i = 0; i < d.length; i += 97) h = (h * 31 + d[i]) >>> 0;
-      return { hash: h, played: Module.VexelAudio.played };
+    // A tab in the background, in the middle of an act: the page's clock and its sound stand
+    // still together, so afterwards the scene and the song are where a run that was never
+    // hidden has them: the scene's time against the song's the same as before, within 50 ms.
+    // Each figure the median of five readings 40 ms apart: the scene's time moves by ticks.
+    const where = () => page.evaluate(async () => {
+      const rows = [];
+      for (let i = 0; i < 5; ++i) {
+        const song = 1000 * Module.VexelAudio.frames() / 44100;
+        rows.push({ clock: Module.VexelClock.running() - song, scene: Module._WebSceneElapsedMs() - song, song,
+                    entry: Module._WebShowEntry() });
+        await new Promise((r) => setTimeout(r, 40));
+      }
+      const median = (k) => rows.map((r) => r[k]).sort((a, b) => a - b)[2];
+      return { clock: median('clock'), scene: median('scene'), song: rows[4].song,
+               entries: new Set(rows.map((r) => r.entry)).size, entry: rows[4].entry,
+               presents: Module.VexelCanvas.presents, state: Module.VexelAudio.context.state };
     });
     const setHidden = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
       Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
+    const before = await where();
     await setHidden(true);
-    await new Promise((r) => setTimeout(r, 300));
-    const hidden0 = await sample();
-    await new Promise((r) => setTimeout(r, 2000));
-    const hidden1 = await sample();
-    check(hidden0.hash === hidden1.hash && hidden1.played - hidden0.played > 1.5 * 44100,
-          `hidden, the page draws nothing while the sound plays on (${((hidden1.played - hidden0.played) / 44100).toFixed(2)} s)`);
-    await setHidden(false);
     await new Promise((r) => setTimeout(r, 1000));
-    check((await sample()).hash !== hidden1.hash, 'visible again, the show draws on');
+    const hidden0 = await where();
+    await new Promise((r) => setTimeout(r, 9000));
+    const hidden = await where();
+    await setHidden(false);
+    await new Promise((r) => setTimeout(r, 1500));
+    const after = await where();
+    check(hidden.state === 'suspended' && hidden.song - hidden0.song < 5,
+          `hidden, the sound is ${hidden.state} and the song moved ${(hidden.song - hidden0.song).toFixed(0)} ms in 9 s`);
+    check(Math.abs(after.clock - before.clock) <= 50,
+          `after 10 s hidden the page's clock and the song moved apart by ${(after.clock - before.clock).toFixed(1)} ms`);
+    check(after.entry !== before.entry || before.entries > 1 || after.entries > 1 || Math.abs(after.scene - before.scene) <= 50,
+          `after 10 s hidden, entry ${before.entry} -> ${after.entry}, the scene against the song moved by ` +
+          `${(after.scene - before.scene).toFixed(1)} ms`);
+    check(after.presents > hidden.presents && after.state === 'running', 'visible again, the show draws on with sound');
     await page.keyboard.press('Alt+F4');  // swallowed, as on the desktop
     await page.keyboard.press('F10');
     await new Promise((r) => setTimeout(r, 500));
@@ -114,7 +131,8 @@ try {
     check(page.errors.length === 0, `no page errors ${page.errors.join(' | ')}`);
     await page.close();
   }
-  // Full screen: ticked (the default), the canvas becomes the full-screen element.
+  // Full screen: ticked (the default), the canvas becomes the full-screen element and the page
+  // holds Escape, so Escape ends the show.
   {
     const page = await open(browser.context, `${server.url}/index.html`);
     await dialogShown(page);
@@ -122,10 +140,46 @@ try {
     await waitFor(page, () => document.fullscreenElement !== null, 10000, 'full screen');
     check(await page.evaluate(() => document.fullscreenElement === document.getElementById('vexel')),
           'with "Fullscreen" ticked the canvas is the full-screen element');
+    await waitFor(page, () => Vexel.escapeHeld, 10000, 'Escape held by the keyboard lock');
     await waitFor(page, () => Module.VexelAudio.played / 44100 > 2, 60000, 'two seconds of show');
     await page.keyboard.press('Escape');
     await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after Escape in full screen');
-    check(await page.evaluate(() => document.fullscreenElement === null), 'Escape in full screen ends the show and full screen');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 3000 }).catch(() => {});
+    const end = await page.evaluate(() => [document.fullscreenElement === null, Vexel.escapeHeld, Vexel.exitCode]);
+    check(end[0] && !end[1] && end[2] === 0, `with Escape held, Escape in full screen ends the show and full screen (${end})`);
+    await page.close();
+  }
+  // Leaving full screen another way (here the Fullscreen API, as F11 or the browser's button
+  // would) leaves the show playing in the window; F and a double-click take full screen and
+  // give it back while the show goes on; a later Escape ends it.
+  {
+    const page = await open(browser.context, `${server.url}/index.html`);
+    await dialogShown(page);
+    await clickCanvas(page, 90, 195);
+    await waitFor(page, () => document.fullscreenElement !== null, 10000, 'full screen');
+    await waitFor(page, () => Module.VexelAudio.played / 44100 > 1, 60000, 'a second of show');
+    await page.evaluate(() => document.exitFullscreen());
+    const presents = await page.evaluate(() => Module.VexelCanvas.presents);
+    await new Promise((r) => setTimeout(r, 1500));
+    const left = await page.evaluate(() => ({ state: Vexel.state, full: document.fullscreenElement !== null,
+                                               presents: Module.VexelCanvas.presents, escapeHeld: Vexel.escapeHeld }));
+    check(left.state === 'running' && !left.full && !left.escapeHeld && left.presents > presents + 30,
+          `leaving full screen by the Fullscreen API, the show plays on in the window (${left.presents - presents} pictures in 1.5 s)`);
+    const toggles = [];
+    for (const how of ['f', 'f', 'dblclick', 'dblclick']) {
+      if (how === 'f') await page.keyboard.press('f');
+      else {
+        const p = await canvasPoint(page, 320, 240);
+        await page.mouse.dblclick(p.x, p.y);
+      }
+      await new Promise((r) => setTimeout(r, 400));
+      toggles.push(await page.evaluate(() => (document.fullscreenElement !== null ? 'full' : 'window') + ':' + Vexel.state));
+    }
+    check(toggles.join(' ') === 'full:running window:running full:running window:running',
+          `F, F, double-click, double-click: ${toggles.join(' ')}`);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after Escape in the window');
+    check(await page.evaluate(() => Vexel.exitCode === 0), 'a later Escape in the window ends the show');
     await page.close();
   }
   // "eXit" leaves a page that says the program has ended.
@@ -136,21 +190,67 @@ try {
     await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after eXit');
     const end = await page.evaluate(() => ({ code: Vexel.exitCode, text: document.getElementById('status').textContent }));
     check(end.code === 0 && /Vexel has ended/.test(end.text), `"eXit" ends the program: "${end.text}"`);
+    // "Play again": the dialog and a new show in the same page, without a reload.
+    await page.evaluate(() => { window.notReloaded = true; });
+    await page.click('#again');
+    await dialogShown(page);
+    await clickCanvas(page, 13, 166);  // "Fullscreen" off
+    await clickCanvas(page, 90, 195);
+    await waitFor(page, () => Vexel.state === 'running' && Module.VexelAudio.played / 44100 > 2, 60000, 'the show played again');
+    const again = await page.evaluate(() => ({ same: window.notReloaded === true, entry: Module._WebShowEntry(),
+                                               context: Module.VexelAudio.context.state }));
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end of the show played again');
+    check(again.same && again.entry >= 1 && again.context === 'running' && page.errors.length === 0,
+          `"Play again" starts a new show in the same page (entry ${again.entry}, sound ${again.context}) ${page.errors.join(' | ')}`);
     await page.close();
   }
-  // Data that is not there: the show's own box on the canvas, then a clean end after its OK.
-  for (const [query, text] of [['?window&data=nowhere/', 'Zorvek !: module missing'],
-                               ['?window&data=song-only', 'Zorvek !: The pictures have gone missing: cannot read all of /data/kwo.dat !']]) {
-    const page = await open(browser.context, `${server.url}/index.html${query}`);
+  // A data folder that is not there: said before the dialog, with the URL and the status.
+  {
+    const page = await open(browser.context, `${server.url}/index.html?data=nowhere/`);
+    await waitFor(page, () => Vexel.state === 'ended', 30000, 'the page to give up');
+    const end = await page.evaluate(() => ({ text: document.getElementById('status').textContent, code: Vexel.exitCode,
+                                             canvas: document.getElementById('vexel').style.display }));
+    check(end.text.includes(`${server.url}/nowhere/kwo.`) && /HTTP 404/.test(end.text) && end.code === 1 && end.canvas !== 'block',
+          `a missing ?data= folder is named before any dialog: "${end.text}"`);
+    await page.close();
+  }
+  // Pictures cut short: the show's own message for damage, naming the file as the user gave
+  // its folder, over the canvas until its OK; the page's last word keeps the reason.
+  {
+    const page = await open(browser.context, `${server.url}/index.html?window&data=damaged`);
     await waitFor(page, () => /Zorvek/.test(document.getElementById('status').textContent), 30000, 'the error box');
     const box = await page.evaluate(() => document.getElementById('status').textContent);
-    // The box's caption bar, in the middle of the canvas.
     const look = await canvasLook(page, [[320, 200]]);
-    check(box === text && look.colours > 3, `${query}: the box "${box}"`);
-    check(await page.evaluate(() => Vexel.state === 'running'), `${query}: the box waits for its OK`);
+    check(/^Zorvek !: The picture archive damaged\/kwo\.dat is damaged \(.+\) !$/.test(box) && look.colours > 3,
+          `cut-short pictures: the box "${box}"`);
+    check(await page.evaluate(() => Vexel.state === 'running'), 'the box waits for its OK');
     await page.keyboard.press('Enter');
     await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after the box');
-    check(await page.evaluate(() => Vexel.exitCode === 0), `${query}: after the box the program ends cleanly`);
+    const end = await page.evaluate(() => document.getElementById('status').textContent);
+    check(end.includes('damaged/kwo.dat is damaged'), `after the box the end keeps the reason: "${end}"`);
+    await page.close();
+  }
+  // The dialog is there before the data: "You've been warned..." waits for it, then starts.
+  {
+    // 10 Mbit/s: the program (0.4 MB) comes in well under a second, the data in about two.
+    const page = await browser.context.newPage();
+    page.errors = [];
+    const cdp = await browser.context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1250000,
+                                                        uploadThroughput: 1250000 });
+    await page.goto(`${server.url}/index.html`);
+    await dialogShown(page);
+    const early = await page.evaluate(() => ({ ready: Vexel.dataReady, text: document.getElementById('status').textContent }));
+    await clickCanvas(page, 13, 166);  // "Fullscreen" off
+    await clickCanvas(page, 90, 195);
+    await waitFor(page, () => Module.VexelAudio.played / 44100 > 1, 60000, 'the show after the data');
+    const late = await page.evaluate(() => ({ progress: Vexel.progress, ready: Vexel.dataReady }));
+    check(!early.ready && late.ready && late.progress === 100,
+          `the dialog is drawn before the data ("${early.text}"), the start waits for it`);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end');
     await page.close();
   }
   // ?window&silent: no dialog, no sound device, the song and the show on the page's clock.
@@ -165,6 +265,6 @@ try {
 } finally {
   await browser.close();
   server.close();
-  fs.rmSync(songOnly, { recursive: true, force: true });
+  fs.rmSync(damaged, { recursive: true, force: true });
 }
 process.exit(summary());
