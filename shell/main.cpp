@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/archive.h"
+#include "platform/system.h"
 #include "platform/wave.h"
 #include "shell/data_folder.h"
 #include "shell/entry.h"
@@ -15,18 +16,12 @@
 #ifdef VEXEL_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
+#ifdef VEXEL_HAVE_WIN32
+#include "platform/win32/win32_backend.h"
+#endif
 
 namespace {
 bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
-
-std::string ExecutableDirectory() {
-  char buf[4096];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "";
-  std::string p(buf, size_t(n));
-  const size_t slash = p.rfind('/');
-  return slash == std::string::npos ? "" : p.substr(0, slash);
-}
 
 // Beside the program, then where an installation keeps its data, then the current directory.
 std::string FindDataDirectory() {
@@ -38,6 +33,8 @@ std::string FindDataDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ConsoleAttachParent();
+  SetBinaryMode(stdout);  // the --frame line ends in "\n" everywhere
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, &options, &error)) {
@@ -75,6 +72,16 @@ int main(int argc, char** argv) {
   ShowRelease();  // the mixing thread stops before the program does
   PlatformSetBackend(nullptr);
   SdlBackendDestroy(backend);
+  return code;
+#elif defined(VEXEL_HAVE_WIN32)
+  PlatformBackend* backend = Win32BackendCreate(options.scaling, options.exclusive);
+  PlatformSetBackend(backend);
+  if (options.silent) WaveUseNullDevice();
+  else WaveUseWin32Device();
+  const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
+  ShowRelease();  // the mixing thread stops before the program does
+  PlatformSetBackend(nullptr);
+  Win32BackendDestroy(backend);
   return code;
 #else
   std::fprintf(stderr, "vexel: built without SDL; use --frame or --contact-sheet\n");

@@ -19,13 +19,14 @@ MAY_USE = {
     "platform/headless": {"platform", "resources"},
     "platform/sdl": {"platform", "resources"},
     "platform/web": {"platform", "resources"},
+    "platform/win32": {"platform", "resources"},
     "render": {"platform", "resources"},
     "assets": {"platform", "resources"},
     "music": {"platform", "resources"},
     "show": {"render", "assets", "music", "platform", "resources"},
     "scenes": {"show", "render", "assets", "platform", "resources"},
     "shell": {"scenes", "show", "render", "assets", "music", "platform", "platform/headless",
-              "platform/sdl", "platform/web", "resources"},
+              "platform/sdl", "platform/web", "platform/win32", "resources"},
     "tools": {"music", "assets", "resources", "platform"},
 }
 # Folders above every layer: no layer may include from them.
@@ -36,7 +37,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 def layer_of(path):
     """The layer a source-relative path belongs to, or None for files above all layers."""
     parts = path.split("/")
-    if parts[0] == "platform" and len(parts) > 2 and parts[1] in ("headless", "sdl", "web"):
+    if parts[0] == "platform" and len(parts) > 2 and parts[1] in ("headless", "sdl", "web", "win32"):
         return "platform/" + parts[1]
     return parts[0] if parts[0] in MAY_USE else None
 

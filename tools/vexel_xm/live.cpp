@@ -1,6 +1,8 @@
 // live.cpp — plays the songs through the audio device one after the other, with keys and a
 // status line on a terminal, until the list ends, q, Escape, Ctrl-C or SIGTERM.
+#ifndef _WIN32
 #include <sys/ioctl.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,8 +29,12 @@ class StatusLine {
   explicit StatusLine(bool on) : on_(on) {}
   void Show(std::string line) {
     if (!on_ || line == last_) return;
+#ifdef _WIN32
+    const size_t columns = 80;  // a console is at least that wide
+#else
     winsize w{};
     const size_t columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 1 ? w.ws_col : 80;
+#endif
     if (line.size() >= columns) line.resize(columns - 1);  // a wrapped line could not be redrawn
     std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
     std::fflush(stderr);

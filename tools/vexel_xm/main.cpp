@@ -12,6 +12,7 @@
 #include "music/player_control.h"
 #include "music/sound.h"
 #include "music/xm.h"
+#include "platform/system.h"
 #include "tools/vexel_xm/vexel_xm.h"
 
 namespace {
@@ -154,6 +155,7 @@ Song* XmLoadSong(const std::string& path) {
 }
 
 int main(int argc, char** argv) {
+  SetBinaryMode(stdout);  // PCM and WAV streams go out byte for byte, --info lines end in "\n"
   XmPlayerOptions options;
   if (int status = ParseOptions(argc, argv, &options)) return status < 0 ? 0 : status;
   SoundUseStdioFiles();

@@ -28,7 +28,7 @@ void TickAndNote(Song* song) {
 }  // namespace
 
 bool XmPositionsOpen(const std::string& path) {
-  Positions = std::fopen(path.c_str(), "w");
+  Positions = std::fopen(path.c_str(), "wb");  // "\n" lines on every system
   return Positions != nullptr;
 }
 
