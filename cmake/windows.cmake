@@ -21,4 +21,10 @@ if(VEXEL_MINGW_CXX AND VEXEL_MINGW_WINDRES AND EXISTS /usr/x86_64-w64-mingw32/in
     DEPENDS vexel_data vexel_icons
     COMMENT "Cross-building the Windows programs with mingw-w64 in ${VEXEL_WINDOWS_DIR}"
     USES_TERMINAL VERBATIM)
+  # The programs the Wine checks need besides vexel.exe and vexel-xm.exe (tests/scripts/wine.cmake).
+  add_custom_target(windows_tests
+    COMMAND ${CMAKE_COMMAND} --build ${VEXEL_WINDOWS_DIR} --parallel 2 --target windows_tests
+    DEPENDS windows
+    COMMENT "Cross-building the Windows test programs"
+    USES_TERMINAL VERBATIM)
 endif()
