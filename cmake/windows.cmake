@@ -14,10 +14,20 @@ if(VEXEL_MINGW_CXX AND VEXEL_MINGW_WINDRES AND EXISTS /usr/x86_64-w64-mingw32/in
   if(CCACHE_PROGRAM)
     list(APPEND VEXEL_WINDOWS_CONFIGURE -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
   endif()
+  # The zip holds one folder: the two programs (stripped), the data and a short README.txt.
+  set(_pack ${VEXEL_WINDOWS_DIR}/vexel-win64)
+  find_program(VEXEL_MINGW_STRIP x86_64-w64-mingw32-strip)
   add_custom_target(windows
     COMMAND ${VEXEL_WINDOWS_CONFIGURE}
     COMMAND ${CMAKE_COMMAND} --build ${VEXEL_WINDOWS_DIR} --parallel 2 --target vexel vexel-xm
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_BINARY_DIR}/kwo.dat ${CMAKE_BINARY_DIR}/kwo.xm ${VEXEL_WINDOWS_DIR}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_pack}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_pack}
+    COMMAND ${CMAKE_COMMAND} -E copy ${VEXEL_WINDOWS_DIR}/vexel.exe ${VEXEL_WINDOWS_DIR}/vexel-xm.exe
+            ${CMAKE_BINARY_DIR}/kwo.dat ${CMAKE_BINARY_DIR}/kwo.xm ${CMAKE_SOURCE_DIR}/platform/win32/README.txt ${_pack}
+    COMMAND ${VEXEL_MINGW_STRIP} ${_pack}/vexel.exe ${_pack}/vexel-xm.exe
+    COMMAND ${CMAKE_COMMAND} -E chdir ${VEXEL_WINDOWS_DIR} ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/vexel-win64.zip
+            --format=zip vexel-win64
     DEPENDS vexel_data vexel_icons
     COMMENT "Cross-building the Windows programs with mingw-w64 in ${VEXEL_WINDOWS_DIR}"
     USES_TERMINAL VERBATIM)

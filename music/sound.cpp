@@ -1,5 +1,5 @@
 // sound.cpp — sound output and the mixing thread: a looping wave buffer refilled in 20 ms
-// blocks one block behind the play position, songs ticked exactly at their tick boundaries,
+// blocks behind the play position, songs ticked exactly at their tick boundaries,
 // and the host's song operations.
 #include "music/sound.h"
 
@@ -175,18 +175,20 @@ bool SoundThreadStep() {
   return SoundScheduleBlock(playBlock);
 }
 
-void SoundPump() {
-  // At most a buffer's worth: the scheduler never renders the playing block, so this ends.
-  for (int k = 0; k < BlockCount && SoundThreadStep(); ++k) {
-  }
-}
+void SoundPump() { SoundThreadStep(); }
 
 bool SoundScheduleBlock(int playBlock) {
-  const int w = WriteBlock;
-  if (w == playBlock || !(w < playBlock || playBlock <= 1)) return false;
-  SoundRenderBlock(w);
-  WriteBlock = w + 1 >= BlockCount ? 0 : w + 1;
-  return true;
+  if (playBlock < 0 || playBlock >= BlockCount) return false;
+  // Everything from the write block round the ring to the playing block has been played and is
+  // due again, however far the device moved since the last poll (a thread held up, a laptop
+  // woken): waiting for the device to come round instead would leave a whole lap of old sound.
+  bool rendered = false;
+  while (WriteBlock != playBlock) {
+    SoundRenderBlock(WriteBlock);
+    WriteBlock = WriteBlock + 1 >= BlockCount ? 0 : WriteBlock + 1;
+    rendered = true;
+  }
+  return rendered;
 }
 
 void SoundRenderBlock(int block) {

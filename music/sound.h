@@ -46,13 +46,14 @@ void SoundSetBlockLayout(int rate);
 // rendering itself with SoundThreadStep or SoundRenderBlock: offline rendering, tests.
 void SoundUseThread(bool useThread);
 
-// One pass of the mixing thread's loop without its sleep: ask the device where it plays,
-// render the block behind it if due. True when a block was rendered.
+// One pass of the mixing thread's loop without its sleep: ask the device where it plays and
+// render every block that is due. True when a block was rendered.
 bool SoundThreadStep();
-// Every block that is due now, as the thread would render them over its next polls: a host
-// that runs sound without the thread on a virtual clock calls this after moving the clock.
+// Every block that is due now, as the thread would render them at its next poll: a host that
+// runs sound without the thread on a virtual clock calls this after moving the clock.
 void SoundPump();
-// The thread's decision for play block p: renders WriteBlock and moves it on when due.
+// The thread's decision for play block p: renders, in order, every block from WriteBlock round
+// the ring up to (not including) p, and leaves WriteBlock at p. True when it rendered any.
 bool SoundScheduleBlock(int playBlock);
 // Renders block w of the buffer (ticks, mixing, conversion) under the mixer lock.
 void SoundRenderBlock(int block);

@@ -6,27 +6,28 @@
 #include <sched.h>
 #endif
 
-#include <atomic>
+#include "platform/backend.h"
 
-WaveDevice* WaveNullDevice();  // null_wave.cpp
 #ifdef _WIN32
-void ThreadSetTimeCriticalWin32();  // platform/win32/win32_thread.cpp
+void ThreadSetTimeCriticalWin32();  // platform/win32/win32_system.cpp
 #endif
 
 namespace {
 WaveDevice* Chosen = nullptr;
 WaveDevice* Active = nullptr;  // the device that is open, if any
-std::atomic<bool> OpenFails{false};
+
+bool OpenFaultStaged() {
+  const PlatformBackend* backend = PlatformGetBackend();
+  return backend && backend->Faults().waveOpen;
+}
 }  // namespace
 
-void WaveUseNullDevice() { Chosen = WaveNullDevice(); }
-void WaveUseDevice(WaveDevice* device) { Chosen = device ? device : WaveNullDevice(); }
-void WaveSetOpenFails(bool fails) { OpenFails = fails; }
+void WaveUseDevice(WaveDevice* device) { Chosen = device; }
 
 bool WaveOpen(int rate) {
   if (Active) WaveClose();
-  if (OpenFails || rate < 1000 || rate > 384000) return false;
-  WaveDevice* device = Chosen ? Chosen : WaveNullDevice();
+  if (OpenFaultStaged() || rate < 1000 || rate > 384000) return false;
+  WaveDevice* device = Chosen ? Chosen : NullWaveDevice();
   if (!device->Open(rate)) return false;
   Active = device;
   return true;

@@ -2,6 +2,7 @@
 // exactly inside blocks, the song operations, and the mixing thread started and stopped live.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "music/voice.h"
 #include "music/xm.h"
 #include "music_xm_fixture.h"
+#include "platform/headless/headless.h"
 #include "platform/wave.h"
 #include "tools/xm_writer/placeholder_song.h"
 #include "tests/support/scratch.h"
@@ -92,29 +94,29 @@ TEST(SoundLayout, BlocksAreTwentyMillisecondsRoundedUpToFourFrames) {
   SoundSetBlockLayout(44100);
 }
 
-TEST_F(SoundLayer, RendersTheBlockBehindThePlayPosition) {
+TEST_F(SoundLayer, RendersTheBlocksBehindThePlayPosition) {
   struct Case {
-    int writeBlock, playBlock;
-    bool renders;
-    int nextWrite;
+    int writeBlock, playBlock, renders;
   };
   const Case cases[] = {
-      {4, 5, true, 5},    // the block just left
-      {5, 5, false, 5},   // the block playing now is never written
-      {19, 0, true, 0},   // the last block once the device has wrapped
-      {10, 3, false, 10}, // ahead of the device after a hold-up: wait ...
-      {10, 1, true, 11},  // ... until it comes round to block 0 or 1, then fill up
-      {0, 0, false, 0},
+      {4, 5, 1},    // the block just left
+      {5, 5, 0},    // the block playing now is never written
+      {19, 0, 1},   // the last block once the device has wrapped
+      {10, 3, 13},  // a hold-up across the end of the ring: 10..19 and 0..2 are all due
+      {10, 1, 11},
+      {3, 10, 7},   // a hold-up within the ring
+      {0, 0, 0},
   };
   const int16_t marker = 0x5A5A;
   for (const Case& c : cases) {
     for (int k = 0; k < BufferFrames * 2; ++k) WaveBuffer[k] = marker;
     WriteBlock = c.writeBlock;
-    EXPECT_EQ(SoundScheduleBlock(c.playBlock), c.renders) << c.writeBlock << " at " << c.playBlock;
-    EXPECT_EQ(WriteBlock, c.nextWrite) << c.writeBlock << " at " << c.playBlock;
+    EXPECT_EQ(SoundScheduleBlock(c.playBlock), c.renders > 0) << c.writeBlock << " at " << c.playBlock;
+    EXPECT_EQ(WriteBlock, c.playBlock) << c.writeBlock << " at " << c.playBlock;
     for (int b = 0; b < BlockCount; ++b) {
       const bool silenced = WaveBuffer[size_t(b) * size_t(BlockFrames) * 2] == 0;
-      EXPECT_EQ(silenced, c.renders && b == c.writeBlock) << "block " << b;
+      const int behind = (b - c.writeBlock + BlockCount) % BlockCount;  // blocks after the write block
+      EXPECT_EQ(silenced, behind < c.renders) << "block " << b << ", " << c.writeBlock << " at " << c.playBlock;
     }
   }
 }
@@ -129,6 +131,85 @@ TEST_F(SoundLayer, TheThreadStepAsksTheDeviceWhereItPlays) {
   ClockMs += 420;  // a whole buffer (400 ms) and a block on: block 2 of the next lap
   EXPECT_TRUE(SoundThreadStep());
   EXPECT_EQ(WriteBlock, 2);
+}
+
+// A device whose play position the test sets, in frames.
+class SteppedDevice : public WaveDevice {
+ public:
+  uint64_t frames = 0;
+  bool Open(int) override { return true; }
+  void PlayLoop(const int16_t*, uint32_t) override {}
+  uint64_t BytesPlayed() override { return frames * 4; }
+  void Stop() override {}
+  void Close() override {}
+};
+
+// Every rendered block ends on a level that grows with each block rendered: one tick per block
+// turns voice 0 (a constant sample) up by one step.
+int RenderedBlocks = 0;
+void LouderEachBlock(Song* song) {
+  VoiceSetVolume(0, ++RenderedBlocks);
+  song->samplesPerTick = BlockFrames;
+}
+int16_t BlockLevel(int block) { return WaveBuffer[(size_t(block + 1) * size_t(BlockFrames) - 1) * 2]; }
+
+// However far the device moves between two polls of the mixing thread, the poll renders every
+// block from the write block up to the playing one, once each and in order, and never the
+// playing block: jumps of 1, 2, 3 and 19 blocks, within the ring and across its end.
+TEST(SoundSchedule, CatchesUpEveryBlockAfterAJumpOfThePlayPosition) {
+  SteppedDevice device;
+  xmfx::InstallMemoryFiles();
+  WaveUseDevice(&device);
+  SoundUseThread(false);
+  SoundResetBlockPosition();
+  ASSERT_TRUE(SoundInit(44100, 0));
+  std::vector<int16_t> level(1 << 16, 1000);
+  Sample constant{level.data(), uint32_t(level.size() - 8), 0, uint32_t(level.size() - 8), 64, 0, 0, 16,
+                  SampleLoopForward, 0};
+  ASSERT_EQ(VoiceStart(0, &constant), 0);
+  VoiceSetFrequency(0, 44100);
+  VoiceSetPanning(0, 0);
+  Song* song = new Song{};
+  ListInit(song);
+  song->tickRoutine = LouderEachBlock;
+  RenderedBlocks = 0;
+  ASSERT_TRUE(SongPlay(song));
+
+  struct Jump {
+    int from, blocks;
+  };
+  // The device walks a block at a time to each start, then jumps; the walk is checked too.
+  const Jump jumps[] = {{2, 1}, {19, 1}, {5, 2}, {18, 2}, {19, 2}, {7, 3}, {17, 3}, {19, 3}, {0, 19}, {10, 19}};
+  int play = 0;  // in blocks, never wrapped
+  int write = 0;
+  auto move = [&](int blocks) {
+    play += blocks;
+    device.frames = uint64_t(play) * uint64_t(BlockFrames) + 100;  // inside the block
+    std::vector<int16_t> before(static_cast<size_t>(BlockCount));
+    for (int b = 0; b < BlockCount; ++b) before[size_t(b)] = BlockLevel(b);
+    const int first = RenderedBlocks;
+    SoundThreadStep();
+    std::vector<int> due;
+    for (; write != play; ++write) due.push_back(write % BlockCount);
+    // The blocks that changed, ordered by their level, which is the order they were rendered in.
+    std::vector<std::pair<int16_t, int>> changed;
+    for (int b = 0; b < BlockCount; ++b)
+      if (BlockLevel(b) != before[size_t(b)]) changed.push_back({BlockLevel(b), b});
+    std::sort(changed.begin(), changed.end());
+    std::vector<int> rendered;
+    for (const auto& c : changed) rendered.push_back(c.second);
+    EXPECT_EQ(rendered, due) << "jump of " << blocks << " to block " << play % BlockCount;
+    EXPECT_EQ(RenderedBlocks - first, int(due.size())) << "jump of " << blocks << " to block " << play % BlockCount;
+  };
+  // The first fault is reported alone: the blocks after it would all differ.
+  for (const Jump& j : jumps) {
+    while (play % BlockCount != j.from && !HasFailure()) move(1);
+    if (!HasFailure()) move(j.blocks);
+  }
+  ASSERT_TRUE(SongFree(song));
+  SoundClose();
+  SoundUseThread(true);
+  WaveUseDevice(nullptr);
 }
 
 std::vector<uint64_t> TickFrames;
@@ -213,9 +294,11 @@ TEST_F(SoundLayer, OpeningFailuresLeaveTheRightState) {
   EXPECT_NE(VoicePool, nullptr);
   // A device that refuses closes the old output and opens nothing.
   xmfx::InstallMemoryFiles();
-  WaveSetOpenFails(true);
+  HeadlessBackend held(0);  // its sound card is held by another program
+  held.faults.waveOpen = true;
+  PlatformSetBackend(&held);
   EXPECT_FALSE(SoundInit(44100, 0));
-  WaveSetOpenFails(false);
+  PlatformSetBackend(nullptr);
   EXPECT_EQ(WaveBuffer, nullptr);
   EXPECT_EQ(VoicePool, nullptr);
   EXPECT_FALSE(SoundInit(10, 0));  // no device plays at 10 Hz
@@ -255,7 +338,7 @@ TEST(SoundCapture, TheNullDeviceRecordsWhatItPlaysOnAVirtualClock) {
   ASSERT_TRUE(SongPlay(song));
   for (int step = 0; step < 80; ++step) {  // 1.2 s
     ClockMs += 15;
-    SoundPump();
+    SoundThreadStep();
   }
   SoundClose();
   WaveNullCaptureTo(nullptr);

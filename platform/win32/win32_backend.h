@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/backend.h"
 #include "platform/crisp_fit.h"
+#include "platform/wave.h"
 
 // The window class "VEXEL", its icon, and a 1 ms timer resolution for the life of the backend.
 // Full screen is a borderless window over the monitor, or with `exclusive` the display
@@ -10,5 +11,5 @@
 PlatformBackend* Win32BackendCreate(ScalingMode scaling, bool exclusive);
 void Win32BackendDestroy(PlatformBackend* backend);
 
-// The wave device on waveOut, for the next WaveOpen.
-void WaveUseWin32Device();
+// The wave device on waveOut.
+WaveDevice* Win32WaveDevice();

@@ -78,11 +78,9 @@ class Win32Wave : public WaveDevice {
   uint64_t played_ = 0;
 };
 
-Win32Wave& Device() {
-  static Win32Wave device;
-  return device;
-}
-
 }  // namespace
 
-void WaveUseWin32Device() { WaveUseDevice(&Device()); }
+WaveDevice* Win32WaveDevice() {
+  static Win32Wave device;
+  return &device;
+}

@@ -13,6 +13,12 @@
 #include "music/player_control.h"
 #include "music/sound.h"
 #include "platform/wave.h"
+#ifdef VEXEL_HAVE_SDL
+#include "platform/sdl/sdl_backend.h"
+#endif
+#ifdef VEXEL_HAVE_WIN32
+#include "platform/win32/win32_backend.h"
+#endif
 #include "tools/vexel_xm/terminal.h"
 #include "tools/vexel_xm/vexel_xm.h"
 
@@ -130,8 +136,10 @@ bool OpenOutput(const XmPlayerOptions& options) {
   if (options.nullDevice) {
     WaveUseNullDevice();
   } else {
-#ifdef VEXEL_HAVE_SDL
-    WaveUseSdlDevice();
+#if defined(VEXEL_HAVE_SDL)
+    WaveUseDevice(SdlWaveDevice());
+#elif defined(VEXEL_HAVE_WIN32)
+    WaveUseDevice(Win32WaveDevice());
 #else
     WaveUseNullDevice();
     std::fprintf(stderr, "vexel-xm: built without an audio backend; playing in silence\n");
