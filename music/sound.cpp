@@ -12,6 +12,7 @@
 
 #include "music/file_layer.h"
 #include "music/player_control.h"
+#include "music/song_walk.h"
 #include "music/voice.h"
 #include "music/xm.h"
 #include "platform/wave.h"
@@ -258,25 +259,7 @@ bool SongPlay(Song* song) {
   if (!song) return false;
   std::lock_guard<std::mutex> lock(MixerLock);
   SongStopLocked(song);
-  song->globalVolume = song->initialGlobalVolume;
-  song->nextOrder = -1;
-  song->nextRow = -1;
-  song->speed = song->defaultSpeed;
-  song->row.store(0, std::memory_order_relaxed);
-  song->orderPosition.store(0, std::memory_order_relaxed);
-  song->samplesLeft = 0;
-  song->tick = 0;
-  song->patternDelay = 0;
-  SongSetBpm(song, song->defaultBpm);
-  if (song->channelCount > 0) {
-    song->channels = new (std::nothrow) Channel[size_t(song->channelCount)]();
-    if (!song->channels) return false;
-    // Channel i drives voice i for as long as the song plays.
-    for (int i = 0; i < song->channelCount; ++i) {
-      song->channels[i].voiceIndex = i;
-      song->channels[i].voice = VoiceGet(i);
-    }
-  }
+  if (!SongRewind(song, true)) return false;
   ListAppend(song, &SongList());
   song->playing = 1;
   return true;

@@ -1,6 +1,7 @@
 // terminal_win32.cpp — the keyboard of live play on Windows, for now without keys: the song
 // plays to its end, and Ctrl-C (through the console's control handler) ends it as on Linux.
 #include <csignal>
+#include <chrono>
 #include <thread>
 
 #include "platform/system.h"
@@ -18,3 +19,5 @@ XmKey XmTerminal::Next(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return XmKey::None;
 }
+
+bool XmTerminal::Interactive() { return false; }
