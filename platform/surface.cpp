@@ -9,8 +9,30 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 #include "platform/backend.h"
+
+namespace {
+// Pixels on a 64-byte boundary. Windows' C runtime has no aligned_alloc (its aligned blocks
+// must go back through _aligned_free), hence the pair.
+void* AlignedAlloc(uint64_t bytes) {
+#ifdef _WIN32
+  return _aligned_malloc(size_t(bytes), 64);
+#else
+  return std::aligned_alloc(64, size_t(bytes));
+#endif
+}
+void AlignedFree(void* p) {
+#ifdef _WIN32
+  _aligned_free(p);
+#else
+  std::free(p);
+#endif
+}
+}  // namespace
 
 Surface* SurfaceCreate(uint32_t width, uint32_t height, HResult* error) {
   auto fail = [&](HResult r) -> Surface* {
@@ -25,7 +47,7 @@ Surface* SurfaceCreate(uint32_t width, uint32_t height, HResult* error) {
   if (bytes > SurfaceMaxBytes) return fail(DDERR_OUTOFMEMORY);
   auto* s = new (std::nothrow) Surface;
   if (!s) return fail(DDERR_OUTOFMEMORY);
-  s->pixels = static_cast<uint32_t*>(std::aligned_alloc(64, (bytes + 63) & ~uint64_t(63)));
+  s->pixels = static_cast<uint32_t*>(AlignedAlloc((bytes + 63) & ~uint64_t(63)));
   if (!s->pixels) {
     delete s;
     return fail(DDERR_OUTOFMEMORY);
@@ -40,7 +62,7 @@ Surface* SurfaceCreate(uint32_t width, uint32_t height, HResult* error) {
 
 void SurfaceRelease(Surface* surface) {
   if (!surface) return;
-  std::free(surface->pixels);
+  AlignedFree(surface->pixels);
   delete surface;
 }
 

@@ -1,10 +1,16 @@
 // wave.cpp — routes the sound layer's wave calls to the chosen device (null by default).
 #include "platform/wave.h"
 
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <pthread.h>
 #include <sched.h>
+#endif
 
 #include "platform/backend.h"
+
+#ifdef _WIN32
+void ThreadSetTimeCriticalWin32();  // platform/win32/win32_system.cpp
+#endif
 
 namespace {
 WaveDevice* Chosen = nullptr;
@@ -45,8 +51,11 @@ void WaveClose() {
 }
 
 void ThreadSetTimeCritical() {
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__)
   // A page without shared memory has no threads to raise: its sound is mixed on the main thread.
+#elif defined(_WIN32)
+  // winpthreads refuses SCHED_FIFO, and its minimum maps to idle: ask Windows itself.
+  ThreadSetTimeCriticalWin32();
 #else
   sched_param param{};
   param.sched_priority = sched_get_priority_min(SCHED_FIFO);

@@ -17,7 +17,7 @@
 namespace {
 #ifdef VEXEL_HAVE_WIN32
 PlatformBackend* Win32Create(const ShowSettings& settings, std::string*) {
-  return Win32BackendCreate(settings.scaling, false);  // borderless full screen by default
+  return Win32BackendCreate(settings.scaling, settings.exclusive);  // borderless unless asked
 }
 WaveDevice* Win32Wave(bool silent) { return silent ? NullWaveDevice() : Win32WaveDevice(); }
 #endif

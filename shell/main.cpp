@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/archive.h"
+#include "platform/system.h"
 #include "shell/backend_table.h"
 #include "shell/data_folder.h"
 #include "shell/export/frame_export.h"
@@ -15,15 +16,6 @@
 
 namespace {
 bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
-
-std::string ExecutableDirectory() {
-  char buf[4096];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "";
-  std::string p(buf, size_t(n));
-  const size_t slash = p.rfind('/');
-  return slash == std::string::npos ? "" : p.substr(0, slash);
-}
 
 // Beside the program, then where an installation keeps its data, then the current directory.
 std::string FindDataDirectory() {
@@ -35,6 +27,8 @@ std::string FindDataDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ConsoleAttachParent();
+  SetBinaryMode(stdout);  // the --frame line ends in "\n" everywhere
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, &options, &error)) {

@@ -26,6 +26,10 @@ const char* UsageText() {
          "  --fullscreen          skip the dialog and play full screen\n"
          "  --data DIR            where kwo.dat and kwo.xm are (default: beside the program)\n"
          "  --silent              play without sound, with the same timing\n"
+#ifdef _WIN32
+         "  --exclusive           full screen by switching the display to 640x480 in 32-bit colour\n"
+         "                        (default: a borderless window over the whole monitor)\n"
+#endif
          "  --scaling sharp|nearest|linear\n"
          "                        how the window and the full screen enlarge the picture (default\n"
          "                        sharp: the largest whole multiple that fits, then a smooth step\n"
@@ -73,6 +77,10 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       o->fullscreen = true;
     } else if (a == "--silent") {
       o->silent = true;
+#ifdef _WIN32
+    } else if (a == "--exclusive") {
+      o->exclusive = true;
+#endif
     } else if (a == "--data") {
       const char* v = need(i, "--data");
       if (!v) return false;

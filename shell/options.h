@@ -11,6 +11,7 @@ struct Options {
   bool window = false;      // skip the dialog, windowed
   bool fullscreen = false;  // skip the dialog, full screen
   bool silent = false;
+  bool exclusive = false;   // full screen by switching the display to 640x480 (Windows)
   std::string dataDir;
   uint32_t frameEntry = 0;
   uint32_t frameMs = 0;

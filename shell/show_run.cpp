@@ -15,6 +15,7 @@ ShowSettings ShowSettingsFrom(const Options& options, const std::string& dataDir
   settings.dataDir = dataDir;
   settings.silent = options.silent;
   settings.scaling = options.scaling;
+  settings.exclusive = options.exclusive;
   return settings;
 }
 

@@ -22,6 +22,8 @@ struct ShowSettings {
   bool silent = false;
   // How a backend with a real screen scales the frame.
   ScalingMode scaling = ScalingMode::Sharp;
+  // Full screen by switching the display to 640x480 (Windows) instead of over the desktop.
+  bool exclusive = false;
 };
 
 // The settings the options ask for, with the data folder the program found.

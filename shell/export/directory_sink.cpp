@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/wav_file.h"
 #include "shell/export/png_writer.h"
 #include "shell/export/render_sink.h"
@@ -24,7 +25,7 @@ class DirectorySink : public RenderSink {
  public:
   bool Open(const std::string& dir, uint32_t width, uint32_t height) {
     dir_ = dir, w_ = width, h_ = height;
-    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (!MakeDirectory(dir) && errno != EEXIST) {
       std::fprintf(stderr, "vexel: cannot create directory %s: %s\n", dir.c_str(), std::strerror(errno));
       return false;
     }

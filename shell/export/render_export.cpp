@@ -3,8 +3,6 @@
 // ffmpeg, or nothing). The sinks and the progress bar have files of their own.
 #include "shell/export/render_export.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "music/sound.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
+#include "platform/system.h"
 #include "platform/wave.h"
 #include "shell/export/export_pipeline.h"
 #include "shell/headless_show.h"
@@ -27,9 +26,6 @@ namespace {
 
 constexpr uint32_t Width = ScreenWidth, Height = ScreenHeight;
 constexpr int AudioRate = ShowSoundRate;
-
-volatile sig_atomic_t Interrupted = 0;
-void OnInterrupt(int) { Interrupted = 1; }
 
 // The moment, in ms after set-up, that video frame k shows.
 uint64_t MomentOf(uint64_t k, uint32_t fps) { return k * 1000 / fps; }
@@ -68,12 +64,7 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
   };
   WaveNullCaptureSink([&](const uint8_t* bytes, size_t count) { stretch.Audio(bytes, count); });
 
-  struct sigaction interrupt {}, previous {};
-  interrupt.sa_handler = OnInterrupt;
-  interrupt.sa_flags = SA_RESTART | SA_RESETHAND;  // a second Ctrl-C ends vexel at once
-  sigemptyset(&interrupt.sa_mask);
-  Interrupted = 0;
-  sigaction(SIGINT, &interrupt, &previous);
+  InterruptWatchBegin();  // a second Ctrl-C ends vexel at once
 
   const uint32_t endMs = settings.stopAtMs ? settings.stopAtMs : SequencerShowLengthMs();
   RenderProgress progress(settings.progress, (uint64_t(endMs) * fps + 999) / 1000);
@@ -126,10 +117,10 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     ++shownAt;
     if (Show.TimelineIndex == 2 && !songSeen) r.songStartMs = now, songSeen = true;
     progress.Update(k, Show.TimelineIndex);
-    if (Interrupted) r.interrupted = true;
+    if (InterruptRequested()) r.interrupted = true;
     // A stretch ends the replay once its last frame and the sound up to it are out.
     const bool stretchOver = stretchDone && stretch.Done();
-    return !failed && !Interrupted && !stretchOver && !(settings.stopAtMs && now >= settings.stopAtMs);
+    return !failed && !InterruptRequested() && !stretchOver && !(settings.stopAtMs && now >= settings.stopAtMs);
   };
   // Each export is a fresh program (RunHeadlessShow resets the show, the mixing thread's
   // first block included).
@@ -140,7 +131,7 @@ int RenderShow(const RenderSettings& settings, RenderReport* report) {
     r.lengthMs = backend.Now() - setup;
     emitBefore(r.lengthMs);
   }
-  sigaction(SIGINT, &previous, nullptr);
+  InterruptWatchEnd();
   if (!started) {
     std::fprintf(stderr, "vexel: the show did not start");
     for (const std::string& e : backend.errors) std::fprintf(stderr, " (%s)", e.c_str());

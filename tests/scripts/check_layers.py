@@ -6,7 +6,8 @@ The layers, each a library, depend only downwards:
 Tools use music, assets and resources (and the platform's wave devices, to play: the null
 device in the core, SDL's beside its backend); tests, benchmarks and fuzz targets sit on top
 and may use anything. Inside platform/, only the
-backends' own folders know their backend: the platform core never includes them.
+backends' own folders know their backend: the platform core never includes them. <windows.h>
+is included in platform/win32 alone.
 Prints one line per offending #include and exits 1 when there is any.
 """
 import os
@@ -20,24 +21,28 @@ MAY_USE = {
     "platform/headless": {"platform", "resources"},
     "platform/sdl": {"platform", "resources"},
     "platform/web": {"platform", "resources"},
+    "platform/win32": {"platform", "resources"},
     "render": {"platform", "resources"},
     "assets": {"platform", "resources"},
     "music": {"platform", "resources"},
     "show": {"render", "assets", "music", "platform", "resources"},
     "scenes": {"show", "render", "assets", "platform", "resources"},
     "shell": {"scenes", "show", "render", "assets", "music", "platform", "platform/headless",
-              "platform/sdl", "platform/web", "resources"},
-    "tools": {"music", "assets", "resources", "platform", "platform/sdl"},
+              "platform/sdl", "platform/web", "platform/win32", "resources"},
+    "tools": {"music", "assets", "resources", "platform", "platform/sdl", "platform/win32"},
 }
 # Folders above every layer: no layer may include from them.
 ABOVE = {"tests", "bench", "fuzz", "web"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Windows' headers name messages and routines as the platform layer does: only the Windows
+# backend includes them, behind its own header that keeps the two apart.
+SYSTEM = re.compile(r'^\s*#\s*include\s+<(windows|mmsystem)\.h>', re.IGNORECASE)
 
 
 def layer_of(path):
     """The layer a source-relative path belongs to, or None for files above all layers."""
     parts = path.split("/")
-    if parts[0] == "platform" and len(parts) > 2 and parts[1] in ("headless", "sdl", "web"):
+    if parts[0] == "platform" and len(parts) > 2 and parts[1] in ("headless", "sdl", "web", "win32"):
         return "platform/" + parts[1]
     return parts[0] if parts[0] in MAY_USE else None
 
@@ -56,6 +61,8 @@ def main():
                     continue  # a backend's folder is checked as its own layer
                 with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
+                        if SYSTEM.match(line) and layer != "platform/win32":
+                            found.append(f"{path}:{number}: {line.strip()} outside platform/win32")
                         m = INCLUDE.match(line)
                         if not m:
                             continue

@@ -2,7 +2,9 @@
 // order, keys from the terminal, and a status line whose clock follows the song's position.
 #include "tools/vexel_xm/live_play.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +24,9 @@
 #include "tools/vexel_xm/song_file.h"
 #include "tools/vexel_xm/status_line.h"
 #include "tools/vexel_xm/terminal.h"
+#ifdef VEXEL_HAVE_WIN32
+#include "platform/win32/win32_backend.h"
+#endif
 
 namespace {
 
@@ -31,6 +36,9 @@ const char* kKeys = "keys: space pause, left/right order, p/n song, -/+ volume, 
 // program would make every render and --info pay for loading the sound and window libraries
 // it pulls in, most of their start-up time.
 WaveDevice* AudioDevice() {
+#ifdef VEXEL_HAVE_WIN32
+  return Win32WaveDevice();  // waveOut is part of Windows: nothing to load
+#else
   using Get = WaveDevice* (*)();
   std::vector<std::string> places;
   char self[PATH_MAX];
@@ -53,6 +61,7 @@ WaveDevice* AudioDevice() {
     if (Get get = reinterpret_cast<Get>(dlsym(module, "VexelXmAudioDevice"))) return get();
   }
   return nullptr;
+#endif
 }
 
 // Opens the audio device (or the null device) with the mixing thread running; false with a
@@ -149,7 +158,7 @@ After PlayOne(const XmOptions& options, Playing& p, XmTerminal& terminal, XmStat
 XmLiveResult XmPlayList(const XmOptions& options) {
   XmLiveResult result;
   FILE* positions = nullptr;
-  if (!options.positionsPath.empty() && !(positions = std::fopen(options.positionsPath.c_str(), "w"))) {
+  if (!options.positionsPath.empty() && !(positions = std::fopen(options.positionsPath.c_str(), "wb"))) {
     std::fprintf(stderr, "vexel-xm: cannot write %s\n", options.positionsPath.c_str());
     result.status = 1;
     return result;

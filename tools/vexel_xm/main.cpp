@@ -8,6 +8,7 @@
 #include "music/file_layer.h"
 #include "music/player_control.h"
 #include "music/sound.h"
+#include "platform/system.h"
 #include "tools/vexel_xm/file_output.h"
 #include "tools/vexel_xm/info.h"
 #include "tools/vexel_xm/live_play.h"
@@ -27,7 +28,7 @@ int RunOffline(const XmOptions& options) {
     }
   }
   FILE* positions = nullptr;
-  if (!options.positionsPath.empty() && !(positions = std::fopen(options.positionsPath.c_str(), "w"))) {
+  if (!options.positionsPath.empty() && !(positions = std::fopen(options.positionsPath.c_str(), "wb"))) {
     std::fprintf(stderr, "vexel-xm: cannot write %s: %s\n", options.positionsPath.c_str(), std::strerror(errno));
     if (raw && raw != stdout) std::fclose(raw);
     return 1;
@@ -80,6 +81,7 @@ int RunOffline(const XmOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetBinaryMode(stdout);  // PCM and WAV streams go out byte for byte, --info lines end in "\n"
   XmOptions options;
   if (int status = XmParseOptions(argc, argv, &options)) return status < 0 ? 0 : status;
   SoundUseStdioFiles();

@@ -1,7 +1,9 @@
 // status_line.cpp — fitting the status to the terminal and drawing it only in the foreground.
 #include "tools/vexel_xm/status_line.h"
 
+#ifndef _WIN32
 #include <sys/ioctl.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,15 +34,23 @@ std::string XmStatusText(const XmStatus& s, size_t width) {
 
 XmStatusLine::XmStatusLine(bool quiet) : quiet_(quiet), on_(!quiet && isatty(STDERR_FILENO)) {}
 
+#ifdef _WIN32
+bool XmStatusLine::Visible() const { return on_; }  // a console has no background jobs
+#else
 bool XmStatusLine::Visible() const { return on_ && tcgetpgrp(STDERR_FILENO) == getpgrp(); }
+#endif
 
 void XmStatusLine::Show(const XmStatus& status) {
   if (!Visible()) {
     last_.clear();  // drawn afresh when the player comes back to the foreground
     return;
   }
+#ifdef _WIN32
+  const size_t columns = 80;  // a console is at least that wide
+#else
   winsize w{};
   const size_t columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 1 ? w.ws_col : 80;
+#endif
   const std::string line = XmStatusText(status, columns);
   if (line == last_) return;
   std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
