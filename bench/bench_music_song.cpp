@@ -50,11 +50,11 @@ void BM_RenderSong(benchmark::State& state) {
   for (auto _ : state) {
     SongPlay(song);
     int block = 0;
-    for (int64_t done = 0; done < frames; done += BlockFrames) {
+    for (int64_t done = 0; done < frames; done += SoundPlayer().blockFrames) {
       SoundRenderBlock(block);
-      block = block + 1 == BlockCount ? 0 : block + 1;
+      block = block + 1 == SoundPlayer().blockCount ? 0 : block + 1;
     }
-    benchmark::DoNotOptimize(WaveBuffer[0]);
+    benchmark::DoNotOptimize(SoundPlayer().waveBuffer[0]);
     SongStop(song);
   }
   state.SetItemsProcessed(state.iterations() * frames);  // output frames

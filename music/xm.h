@@ -15,8 +15,9 @@ const char* XmLoadError();
 // Lets a caller that fails before XmLoad runs (file missing...) leave its own reason.
 void XmSetLoadError(const char* reason);
 
-// The song's tick routine: one tick of rows, effects, envelopes and voice updates.
-void XmTick(Song* song);
+// The song's tick routine: one tick of rows, effects, envelopes and voice updates, on the voices
+// of the context that plays the song. It keeps nothing in its context argument.
+void XmTick(Song* song, void* context = nullptr);
 void XmRowStart(Song* song);
 void XmTickEffects(Song* song);
 // The order position and row whose cells the current row plays, as the engine took them up at
@@ -24,13 +25,16 @@ void XmTickEffects(Song* song);
 // that plays instead, and a pattern loop that has already moved the row counter back does not
 // change it. For loggers, which call it after the tick routine of a row's first tick.
 void XmPlayingPosition(const Song* song, int* order, int* row);
-// Stores bpm and sets samples per tick from MixRate (at least one frame per tick).
+// Stores bpm and sets samples per tick from the playing context's rate (at least one frame per tick).
 void SongSetBpm(Song* song, int bpm);
 
 // Engine steps shared with the effects.
-void ChannelResetInstrument(Channel* channel, Sample* sample);
+void ChannelResetInstrument(Channel* channel, const Sample* sample);
 void ChannelAutoVibrato(Channel* channel, const Instrument* instrument);
-void ChannelApply(Channel* channel, Sample* sample, Song* song);
+void ChannelApply(Channel* channel, const Sample* sample, Song* song);
+// The song's own sample record that the channel's instrument and note select, for the effects
+// that change it; null where the channel plays a stand-in.
+Sample* ChannelOwnSample(Song* song, const Channel* channel);
 int AmigaPeriod(int note, int finetune);
 // The period of a 0-based real note with a finetune in the song's frequency mode.
 int SongNotePeriod(const Song* song, int realNote, int finetune);
@@ -49,7 +53,7 @@ struct XmRow {
 // Effects and the volume column, on the first tick of a row and on the later ticks.
 void ChannelVolumeColumn(Channel* channel, uint8_t volume);
 void ChannelVolumeColumnLater(Channel* channel, uint8_t volume);
-void ChannelEffectFirstTick(Song* song, Channel* channel, const PatternCell& cell, Instrument* instrument,
-                            Sample* sample, const ChannelRowSave& saved, XmRow* row);
-void ChannelEffectLaterTick(Song* song, Channel* channel, const PatternCell& cell, Instrument* instrument,
-                            Sample* sample);
+void ChannelEffectFirstTick(Song* song, Channel* channel, const PatternCell& cell, const Instrument* instrument,
+                            const Sample* sample, const ChannelRowSave& saved, XmRow* row);
+void ChannelEffectLaterTick(Song* song, Channel* channel, const PatternCell& cell, const Instrument* instrument,
+                            const Sample* sample);

@@ -26,8 +26,8 @@
 
 #include "music/xm.h"
 
-Sample EmptySample{};
-Instrument EmptyInstrument{};
+const Sample EmptySample{};
+const Instrument EmptyInstrument{};
 
 namespace {
 
@@ -328,7 +328,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
   song->instruments = AllocZeroed<Instrument>(size_t(instruments));
   if (!song->instruments) return Fail("out of memory");
   for (int i = 0; i < instruments; ++i)
-    for (Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
+    for (const Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
 
   for (int i = 0; i < instruments; ++i) {
     Instrument& ins = song->instruments[i];
@@ -378,6 +378,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
     // Sample headers are 40 bytes; a file that says more keeps extra fields we skip.
     const uint32_t stride = std::max<uint32_t>(sampleHeaderSize, 40);
     uint64_t fileBytes[InstrumentMaxSamples] = {};
+    Sample* made[InstrumentMaxSamples] = {};  // the records below, writable while they are filled
     for (int s = 0; s < sampleCount; ++s) {
       uint8_t sh[40];
       const int64_t sampleHeaderAt = in.Tell();
@@ -386,7 +387,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
       if (stride > 40) in.SeekTo(sampleHeaderAt + stride);
       Sample* sample = new (std::nothrow) Sample{};
       if (!sample) return Fail("out of memory");
-      ins.samples[s] = sample;
+      ins.samples[s] = made[s] = sample;
       ins.sampleCount = s + 1;  // what SongFree releases if a later step fails
       uint32_t length = U32(sh);
       uint32_t loopStart = U32(sh + 4);
@@ -421,7 +422,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
     }
 
     for (int s = 0; s < sampleCount; ++s) {
-      Sample* sample = ins.samples[s];
+      Sample* sample = made[s];
       if (sample->length == 0) {
         in.Skip(fileBytes[s]);
         continue;
@@ -429,7 +430,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
       if (!LoadSampleData(in, song, sample, fileBytes[s], i, s)) {
         if (LoadError[0] != '\0') return false;
         for (int rest = s + 1; rest < sampleCount; ++rest) {
-          Sample* unread = ins.samples[rest];
+          Sample* unread = made[rest];
           unread->length = unread->loopStart = unread->loopLength = 0;
           unread->loopType = SampleLoopNone;
         }

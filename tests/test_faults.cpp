@@ -73,7 +73,7 @@ class Faults : public ::testing::Test {
   // Everything the show set up is gone again, the sound output and the pictures too.
   void ExpectAllUndone(const HeadlessBackend& backend) {
     ExpectDisplayShutDown(backend);
-    EXPECT_EQ(WaveBuffer, nullptr);
+    EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
     EXPECT_EQ(Show.AssetArchive, nullptr);
     for (Surface* p : Show.Pictures) EXPECT_EQ(p, nullptr);
   }
@@ -175,7 +175,7 @@ TEST_F(Faults, ABusySoundDeviceEndsSetUpWithItsBoxAndSilentPlaysWithoutIt) {
       else DispatchMessage(m);
     EXPECT_GE(quits, 1);
     ExpectAllUndone(backend);
-    SoundUseThread(true);
+    SoundReset();
     PlatformSetBackend(nullptr);
     PlatformResetQueue();
   }
@@ -281,8 +281,8 @@ TEST_F(Faults, TheWindowClosedAsTheShowReachesItsEndClosesOnce) {
     EXPECT_EQ(Show.DirectDrawDevice, nullptr);
     EXPECT_FALSE(backend.windowOpen);
     ShowRelease();
-    EXPECT_EQ(WaveBuffer, nullptr);
-    SoundUseThread(true);
+    EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
+    SoundReset();
     PlatformSetBackend(nullptr);
     PlatformResetQueue();
   }

@@ -54,7 +54,7 @@ std::string Status(const XmPlayerOptions& options, Song* song) {
   const int order = SongGetOrder(song);
   const int pattern = order >= 0 && order < 256 ? song->orderTable[order] : 0;
   {
-    std::lock_guard<std::mutex> lock(MixerLock);
+    std::lock_guard<std::mutex> lock(SoundPlayer().lock);
     speed = song->speed;
     bpm = song->bpm;
     if (pattern < song->patternRecordCount) rows = song->patterns[pattern].rowCount;
@@ -202,7 +202,7 @@ int XmPlayList(const XmPlayerOptions& options) {
     }
     // What was rendered last is still in the device's buffer: let it play out.
     if (outputOpen && last != After::Quit && !XmTerminal::Signal()) {
-      for (int waited = 0; waited < 1000 * BufferFrames / options.rate + 40; waited += 20)
+      for (int waited = 0; waited < 1000 * SoundPlayer().bufferFrames / options.rate + 40; waited += 20)
         if (terminal.Next(20) == XmKey::Quit || XmTerminal::Signal()) break;
     }
     status.End();

@@ -10,7 +10,7 @@
 
 namespace {
 
-// All of this is touched by the tick routine below, which the renderer calls with the MixerLock
+// All of this is touched by the tick routine below, which the renderer calls with the SoundPlayer().lock
 // held; the main thread reads the atomics only.
 SongTickRoutine InnerTick = nullptr;
 int Loops = 1;               // 0: endlessly
@@ -47,7 +47,7 @@ void Stop(Song* song) {
   Ended.store(true);
 }
 
-void TickWatched(Song* song) {
+void TickWatched(Song* song, void* context) {
   if (Ended.load(std::memory_order_relaxed)) return;
   if (song->tick == 0) {
     int order, row;
@@ -70,7 +70,7 @@ void TickWatched(Song* song) {
     if (HasLimit && SongFrames.load(std::memory_order_relaxed) >= LimitFrames) return Stop(song);
     Visited[size_t(order) * 256 + size_t(row)] = true;
   }
-  if (InnerTick) InnerTick(song);
+  if (InnerTick) InnerTick(song, context);
   const uint64_t frames = song->samplesPerTick > 0 ? uint64_t(song->samplesPerTick) : 1;
   SongFrames.fetch_add(frames, std::memory_order_relaxed);
   PassFrames += frames;

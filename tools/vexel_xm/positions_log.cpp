@@ -14,9 +14,9 @@ FILE* Positions = nullptr;
 // A tick that starts a row is noted after it ran, with the order and row the engine took up
 // and plays (a break past a short pattern plays row 0, whatever the break said).
 SongTickRoutine WatchedTick = nullptr;
-void TickAndNote(Song* song) {
+void TickAndNote(Song* song, void* context) {
   const bool rowStart = song->tick == 0;
-  if (WatchedTick) WatchedTick(song);
+  if (WatchedTick) WatchedTick(song, context);
   if (rowStart && Positions) {
     int order = 0, row = 0;
     XmPlayingPosition(song, &order, &row);

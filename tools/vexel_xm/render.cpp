@@ -23,20 +23,22 @@ bool XmRenderOffline(const XmPlayerOptions& options, Song* song, XmFrameSink sin
   // The song starts at output frame 0, so its end is known in output frames; a time limit is
   // cut to the frame.
   const uint64_t limit = options.seconds >= 0 ? uint64_t(options.seconds * options.rate + 0.5) : UINT64_MAX;
+  const Player& player = SoundPlayer();
   bool ok = true;
   int block = 0;
   uint64_t done = 0;
   while (done < limit) {
     SoundRenderBlock(block);
-    uint64_t end = std::min(limit, done + uint64_t(BlockFrames));
+    uint64_t end = std::min(limit, done + uint64_t(player.blockFrames));
     if (XmPlaythroughEnded()) end = std::min(end, XmPlaythroughEndFrame());
-    if (end > done && !sink(WaveBuffer + size_t(block) * size_t(BlockFrames) * 2, size_t(end - done), context)) {
+    if (end > done &&
+        !sink(player.waveBuffer + size_t(block) * size_t(player.blockFrames) * 2, size_t(end - done), context)) {
       ok = false;
       break;
     }
     done = std::max(done, end);
     if (XmPlaythroughEnded() && done >= XmPlaythroughEndFrame()) break;
-    block = block + 1 == BlockCount ? 0 : block + 1;
+    block = block + 1 == player.blockCount ? 0 : block + 1;
   }
   SongStop(song);
   SoundClose();
