@@ -61,8 +61,7 @@ void BM_RenderBlock(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * SoundPlayer().blockFrames);  // output frames
   SongFree(song);
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
 }
 BENCHMARK(BM_RenderBlock)->Arg(6)->Arg(32)->Arg(256)->Unit(benchmark::kMicrosecond);
 

@@ -61,8 +61,7 @@ void BM_RenderSong(benchmark::State& state) {
   state.counters["x_real_time"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
   SongFree(song);
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
   MixKernelUse(MixKernelBest());
 }
 BENCHMARK(BM_RenderSong)->Args({60, 0})->Args({60, 1})->Args({60, 2})->Unit(benchmark::kMillisecond);

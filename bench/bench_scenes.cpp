@@ -14,6 +14,7 @@
 #include "scenes/scenes.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
+#include "shell/show_run.h"
 
 namespace {
 // Per-frame costs are read from the thread's CPU clock, so that a busy machine does not
@@ -29,15 +30,8 @@ std::string DataDir() { return VEXEL_DATA_DIR; }
 // A display device with the two frame surfaces and the archive, as the show has them.
 struct Stage {
   HeadlessBackend backend{0};
-  Stage() {
-    ShowReset();
-    PlatformSetBackend(&backend);
-    OpenSceneStage(DataDir());
-  }
-  ~Stage() {
-    ShowReset();
-    PlatformSetBackend(nullptr);
-  }
+  Stage() { OpenSceneStage(backend, DataDir()); }
+  ~Stage() { EndShow(); }
 };
 
 std::unique_ptr<Stage> TheStageHolder;

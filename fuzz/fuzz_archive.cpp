@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_limits.h"
 #include "platform/headless/headless.h"
 #include "shell/headless_show.h"
+#include "shell/show_run.h"
 #include "shell/sequencer.h"
 #include "show/display.h"
 #include "show/show_state.h"
@@ -47,8 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fuzzlimits::HugePcx(e.Data, size_t(e.Size)) || fuzzlimits::HugeTga(e.Data, size_t(e.Size))) return 0;
   }
   HeadlessBackend& backend = Backend();
-  ShowReset();
-  PlatformSetBackend(&backend);
   backend.errors.clear();
 
   const std::string path = Directory() + "/kwo.dat";
@@ -57,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
 
-  if (!OpenSceneStage(Directory())) {
+  if (!OpenSceneStage(backend, Directory())) {
     // Refused as a whole: one box naming the file, nothing loaded, the display shut down.
     if (backend.errors.size() != 1 || Show.AssetArchive || Show.DirectDrawDevice) std::abort();
   } else {
@@ -75,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (Show.DirectDrawDevice && Show.AssetArchive) std::abort();  // entry 107 freed it
-  ShowReset();
+  EndShow();
   return 0;
 }

@@ -1,4 +1,4 @@
-// backend.h — what a platform backend (SDL, headless or web) provides beneath platform.h and
+// backend.h — what a platform backend (SDL, headless, web or Win32) provides beneath platform.h and
 // display.h. The show never sees this interface; only the program's entry point picks one.
 // Test hooks (staged faults, activation) are part of it, so no code ever casts to a backend.
 #pragma once
@@ -8,9 +8,11 @@
 #include "platform/platform.h"
 #include "platform/surface.h"
 
-// Failures a backend can be asked to stage in the display device, for tests of the show's
-// error paths. A real backend stages none.
+// Failures a backend can be asked to stage in the display device and the wave output, for
+// tests of the show's error paths. A real backend stages none.
 struct BackendFaults {
+  // Every WaveOpen fails, as with a sound card another program holds.
+  bool waveOpen = false;
   bool createDevice = false;
   bool setMode = false;
   bool exclusiveLevel = false;
@@ -51,8 +53,17 @@ class PlatformBackend {
   // True once after the display was taken away (focus lost in full screen).
   virtual bool TakeDisplayLost() { return false; }
   virtual void Present(const Surface& frame) = 0;
-  // The display failures to stage now (none by default).
+  // The failures to stage now (none by default).
   virtual BackendFaults Faults() const { return {}; }
+
+  // A backend without threads has the sound rendered on its main thread: it calls pump (the
+  // sound layer's, handed in by the entry point) whenever it waits or its audio clock moves,
+  // and says so by returning true. Where it returns false the sound layer mixes on a thread of
+  // its own. Null takes a pump back.
+  virtual bool SetSoundPump(void (*pump)()) {
+    (void)pump;
+    return false;
+  }
 };
 
 // The active backend; the entry point installs one before anything else runs.

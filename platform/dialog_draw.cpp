@@ -25,21 +25,26 @@ void DialogDraw(uint32_t* pixels, int pitch, bool fullscreenChecked, int focus) 
       for (int x = 0; x < bw && x < DialogWidth; ++x) c.Put(x, y, px[size_t(y) * bw + x] & 0xFFFFFFu);
   for (int i = 0; i < DialogControlCount; ++i) {
     const DialogControl& k = DialogControls[i];
-    const int textW = FontTextWidth(k.text);
+    const int textW = DialogTextWidth(k.text);
+    const int textY = k.y + (k.h - kDialogFontHeight) / 2;  // the line centred, as Windows does
     if (k.id == IDC_FULLSCREEN) {
       const int bx = k.x, by = k.y + (k.h - 11) / 2;
       c.Fill(bx, by, 11, 11, Grey(0x40));
       c.Fill(bx + 1, by + 1, 9, 9, Grey(0xFF));
       if (fullscreenChecked) c.Fill(bx + 3, by + 3, 5, 5, Grey(0x00));
-      c.Text(bx + 16, k.y + (k.h - kFontHeight) / 2, k.text, 0);
+      c.DialogText(bx + 16, textY, k.text, 0);
     } else {
       c.Fill(k.x, k.y, k.w, k.h, Grey(0x40));  // flat buttons: a dark frame
       c.Fill(k.x + 1, k.y + 1, k.w - 2, k.h - 2, Grey(0xD8));
-      c.Text(k.x + (k.w - textW) / 2, k.y + (k.h - kFontHeight) / 2, k.text, 0);
+      c.DialogText(k.x + (k.w - textW) / 2, textY, k.text, 0);
     }
     if (i == focus) {
       if (k.id == IDC_FULLSCREEN) c.Frame(k.x + 14, k.y + 3, textW + 4, k.h - 6, 0);
-      else c.Frame(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 0);
+      else {
+        // Two pixels in from the edge, or one where the text leaves no room (eXit's button).
+        const int in = k.w - textW >= 6 ? 2 : 1;
+        c.Frame(k.x + in, k.y + in, k.w - 2 * in, k.h - 2 * in, 0);
+      }
     }
   }
 }

@@ -4,24 +4,24 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <atomic>
-
-WaveDevice* WaveNullDevice();  // null_wave.cpp
+#include "platform/backend.h"
 
 namespace {
 WaveDevice* Chosen = nullptr;
 WaveDevice* Active = nullptr;  // the device that is open, if any
-std::atomic<bool> OpenFails{false};
+
+bool OpenFaultStaged() {
+  const PlatformBackend* backend = PlatformGetBackend();
+  return backend && backend->Faults().waveOpen;
+}
 }  // namespace
 
-void WaveUseNullDevice() { Chosen = WaveNullDevice(); }
-void WaveUseDevice(WaveDevice* device) { Chosen = device ? device : WaveNullDevice(); }
-void WaveSetOpenFails(bool fails) { OpenFails = fails; }
+void WaveUseDevice(WaveDevice* device) { Chosen = device; }
 
 bool WaveOpen(int rate) {
   if (Active) WaveClose();
-  if (OpenFails || rate < 1000 || rate > 384000) return false;
-  WaveDevice* device = Chosen ? Chosen : WaveNullDevice();
+  if (OpenFaultStaged() || rate < 1000 || rate > 384000) return false;
+  WaveDevice* device = Chosen ? Chosen : NullWaveDevice();
   if (!device->Open(rate)) return false;
   Active = device;
   return true;

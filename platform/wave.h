@@ -1,6 +1,8 @@
 // wave.h — the wave output device: 16-bit stereo at a chosen rate, one buffer played in an
-// endless loop, and the number of bytes played so far. Two devices: SDL audio and a null
-// device whose play count follows the clock (and which can capture what it plays into a WAV).
+// endless loop, and the number of bytes played so far. The null device, whose play count
+// follows the clock (and which can capture what it plays into a WAV), is here in the core;
+// each backend with a sound card offers its own device beside the backend (sdl_backend.h,
+// web_backend.h), and the entry points pair the two in one table.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,21 +23,22 @@ class WaveDevice {
   virtual void Close() = 0;
 };
 
-// Which device the next WaveOpen uses. The program chooses before SoundInit; without a
-// choice it is the null device. WaveUseSdlDevice exists only where the SDL backend is linked.
-void WaveUseNullDevice();
-void WaveUseSdlDevice();
-void WaveUseDevice(WaveDevice* device);  // any other device (tests); null restores the null device
+// The device without sound: always there, the one WaveOpen uses when none was chosen.
+WaveDevice* NullWaveDevice();
+
+// Which device the next WaveOpen uses. The program chooses before SoundInit; null (or no
+// choice) is the null device.
+void WaveUseDevice(WaveDevice* device);
+inline void WaveUseNullDevice() { WaveUseDevice(nullptr); }
 
 // The device in use, as the sound layer drives it.
-bool WaveOpen(int rate);  // also fails for rates outside 1000..384000 and when told to fail
+// Also fails for rates outside 1000..384000, and while the active backend stages the fault
+// (BackendFaults::waveOpen).
+bool WaveOpen(int rate);
 void WavePlayLoop(const int16_t* buffer, uint32_t bytes);
 uint64_t WaveBytesPlayed();
 void WaveStop();
 void WaveClose();
-
-// Makes every WaveOpen fail until called again with false (tests of the failure paths).
-void WaveSetOpenFails(bool fails);
 
 // Null device: its clock (TimeGetTime by default; tests and exports may give their own
 // millisecond clock), and an optional capture of everything it plays into a WAV file,

@@ -81,17 +81,18 @@ int RunMessageLoop() {
   }
 }
 
-int WinMain() {
+void WinMainStart(bool dialog, bool fullscreen) {
   Show.Timeline = Timeline;
   MusicInstallFileRoutines();
-  DialogBoxModal(ConfigDialogProc);
-  return RunMessageLoop();
-}
-
-int WinMainWithoutDialog(bool fullscreen) {
-  Show.Timeline = Timeline;
-  MusicInstallFileRoutines();
+  if (dialog) {
+    DialogBoxModal(ConfigDialogProc);
+    return;
+  }
   Show.FullscreenMode = fullscreen ? 1 : 0;
   InitDemo();
+}
+
+int WinMain() {
+  WinMainStart(true, false);
   return RunMessageLoop();
 }

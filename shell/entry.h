@@ -7,12 +7,14 @@
 
 #include "platform/platform.h"
 
-// The entry point of the show: file routines, start-up dialog, message loop. Returns the
-// quit message's exit code.
-// The show plays Timeline from the state Show is in (ShowReset for a fresh one).
+// The entry routine up to its message loop: the file routines, then the start-up dialog or,
+// without it, set-up as if "You've been warned..." had been pressed with `fullscreen` as the
+// box. The show plays Timeline from the state Show is in (ShowReset for a fresh one).
+// Programs start the show through StartShow (show_run.h), which calls this.
+void WinMainStart(bool dialog, bool fullscreen);
+// The entry routine with its dialog: WinMainStart, then the message loop. Returns the quit
+// message's exit code.
 int WinMain();
-// The same, as if "You've been warned..." had been pressed with the given mode.
-int WinMainWithoutDialog(bool fullscreen);
 intptr_t ConfigDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
 intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Runs messages and ticks until the quit message; returns its exit code.

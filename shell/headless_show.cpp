@@ -2,30 +2,17 @@
 #include "shell/headless_show.h"
 
 #include "assets/archive.h"
-#include "music/sound.h"
-#include "platform/wave.h"
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 #include "shell/entry.h"
 #include "shell/sequencer.h"
+#include "shell/show_run.h"
 #include "show/display.h"
 #include "show/show_state.h"
 
 int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options) {
-  // Also closes a scene stage left open, whose display would make set-up a no-op.
-  ShowReset();
-  PlatformSetBackend(&backend);
-  WaveUseNullDevice();
   backend.dialogClicks = options.fullscreen ? std::vector<uint32_t>{IDC_START}
                                             : std::vector<uint32_t>{IDC_FULLSCREEN, IDC_START};
-  // On a virtual clock the mixing thread would poll in real time and fall behind; instead
-  // the blocks that are due are rendered whenever the clock is about to move.
-  SoundUseThread(false);
-  auto previousIdle = backend.onIdle;
-  backend.onIdle = [&](HeadlessBackend& b) {
-    SoundPump();
-    if (previousIdle) previousIdle(b);
-  };
   auto previous = backend.onPresent;
   bool stopping = false;
   if (options.onFrame) {
@@ -36,21 +23,16 @@ int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options
       }
     };
   }
-  const int code = WinMain();
+  ShowSettings settings;
+  settings.dataDir = DataDirectory;
+  // The backend's virtual clock drives the null device: the sound renders on that clock.
+  const int code = RunShow(backend, NullWaveDevice(), settings);
   backend.onPresent = previous;
-  backend.onIdle = previousIdle;
-
-  // What the program would leave to the end of the process.
-  ShowRelease();
-  ShutdownDemo();
-  SoundUseThread(true);
-  PlatformSetBackend(nullptr);
-  PlatformResetQueue();
   return code;
 }
 
-bool OpenSceneStage(const std::string& dataDir) {
-  DataDirectory = dataDir;
+bool OpenSceneStage(PlatformBackend& backend, const std::string& dataDir) {
+  OpenShowPlatform(backend, nullptr, dataDir);
   Show.FullscreenMode = 0;
   Show.Timeline = Timeline;
   if (Failed(DisplayDeviceCreate(&Show.DirectDrawDevice))) return false;

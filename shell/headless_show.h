@@ -17,15 +17,15 @@ struct HeadlessShowOptions {
 // goes through the wrap-around.
 inline constexpr uint32_t ExportClockStart = 0xFFFF0000u;
 
-// Runs the show from a fresh state (ShowReset) through the dialog to the end on `backend`
-// (whose clock and faults the caller set), then releases everything the run left open; Show
-// keeps where it ended. Returns the program's exit code.
+// Runs the show (RunShow) from a fresh state through the dialog to the end on `backend`, whose
+// clock and faults the caller set, with the null device on its clock as the sound and
+// DataDirectory as the data folder. Show keeps where it ended. Returns the program's exit code.
 int RunHeadlessShow(HeadlessBackend& backend, const HeadlessShowOptions& options = {});
 
-// A stage for calling scenes one by one outside the sequencer: the display device, WorkBuffer
-// and BackBuffer, Timeline as the script, and the archive of dataDir loaded as entry 0 loads
-// it. False when the archive could not be read. ShowReset() closes it.
-bool OpenSceneStage(const std::string& dataDir);
+// A stage for calling scenes one by one outside the sequencer, on `backend` (OpenShowPlatform):
+// the display device, WorkBuffer and BackBuffer, Timeline as the script, and the archive of
+// dataDir loaded as entry 0 loads it. False when the archive could not be read. EndShow closes it.
+bool OpenSceneStage(PlatformBackend& backend, const std::string& dataDir);
 // On such a stage: runs the set-up step of the act that timeline entry `entry` belongs to (the
 // nearest self-ending entry before it), without starting the song.
 void LoadActOf(int entry);

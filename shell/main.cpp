@@ -1,20 +1,17 @@
-// main.cpp — vexel's entry point: options, the data directory, and the backend to run on.
+// main.cpp — vexel's entry point: options, the data directory, and the backend to run on
+// (the first of the table's).
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "assets/archive.h"
-#include "platform/wave.h"
+#include "shell/backend_table.h"
 #include "shell/data_folder.h"
-#include "shell/entry.h"
 #include "shell/export/frame_export.h"
 #include "shell/options.h"
 #include "shell/export/render_export.h"
-#include "show/show_state.h"
-#ifdef VEXEL_HAVE_SDL
-#include "platform/sdl/sdl_backend.h"
-#endif
+#include "shell/show_run.h"
 
 namespace {
 bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
@@ -58,9 +55,14 @@ int main(int argc, char** argv) {
   if (options.mode == Options::Mode::ContactSheet) return ExportContactSheet(options);
   if (options.mode == Options::Mode::Render) return ExportRender(options);
 
-#ifdef VEXEL_HAVE_SDL
+  const ShowBackend* row = DefaultShowBackend();
+  if (!row) {
+    std::fprintf(stderr, "vexel: built without a display backend; use --frame, --render or --contact-sheet\n");
+    return 1;
+  }
+  const ShowSettings settings = ShowSettingsFrom(options, DataDirectory);
   std::string reason;
-  PlatformBackend* backend = SdlBackendCreate(&reason, options.scaling);
+  PlatformBackend* backend = row->create(settings, &reason);
   if (!backend) {
     std::fprintf(stderr,
                  "vexel: no display to play on (%s). Without a screen, render frames with "
@@ -68,16 +70,7 @@ int main(int argc, char** argv) {
                  reason.c_str());
     return 1;
   }
-  PlatformSetBackend(backend);
-  if (options.silent) WaveUseNullDevice();
-  else WaveUseSdlDevice();
-  const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
-  ShowRelease();  // the mixing thread stops before the program does
-  PlatformSetBackend(nullptr);
-  SdlBackendDestroy(backend);
+  const int code = RunShow(*backend, row->wave(settings.silent), settings);
+  row->destroy(backend);
   return code;
-#else
-  std::fprintf(stderr, "vexel: built without SDL; use --frame or --contact-sheet\n");
-  return 1;
-#endif
 }

@@ -22,6 +22,7 @@
 #include "shell/headless_show.h"
 #include "shell/options.h"
 #include "shell/sequencer.h"
+#include "shell/show_run.h"
 #include "show/display.h"
 #include "show/music_hookup.h"
 #include "tests/support/scene_harness.h"
@@ -50,8 +51,6 @@ class Faults : public ::testing::Test {
   }
   void TearDown() override {
     DataDirectory.clear();
-    WaveUseDevice(nullptr);
-    WaveSetOpenFails(false);
     fs::remove_all(dir);
   }
 
@@ -156,16 +155,14 @@ TEST_F(Faults, ABusySoundDeviceEndsSetUpWithItsBoxAndSilentPlaysWithoutIt) {
   for (const bool fullscreen : {false, true}) {
     SCOPED_TRACE(fullscreen ? "full screen" : "window");
     busy.opens = 0;
-    WaveUseDevice(&busy);
     HeadlessBackend backend(0);
-    // RunHeadlessShow puts the null device in place for its own runs; the device the user's
-    // sound card gives is what matters here, so set-up is run directly.
-    ShowReset();
-    PlatformSetBackend(&backend);
-    SoundUseThread(false);
-    MusicInstallFileRoutines();
-    Show.FullscreenMode = fullscreen;
-    InitDemo();
+    // The headless run puts the null device in place; here the device the user's sound card
+    // gives is what matters, so the show is started on it, without the dialog.
+    ShowSettings settings;
+    settings.dialog = false;
+    settings.fullscreen = fullscreen;
+    settings.dataDir = DataDirectory;
+    StartShow(backend, &busy, settings);
     EXPECT_EQ(busy.opens, 1);
     EXPECT_EQ(backend.errors, std::vector<std::string>{"Zorvek !: module audio channel not free"});
     Message m;
@@ -175,9 +172,7 @@ TEST_F(Faults, ABusySoundDeviceEndsSetUpWithItsBoxAndSilentPlaysWithoutIt) {
       else DispatchMessage(m);
     EXPECT_GE(quits, 1);
     ExpectAllUndone(backend);
-    SoundReset();
-    PlatformSetBackend(nullptr);
-    PlatformResetQueue();
+    EndShow();
   }
 
   // --silent: the null device instead, with the same timing: the song moves on with the clock
@@ -232,13 +227,10 @@ TEST_F(Faults, TheWindowClosedAsTheShowReachesItsEndClosesOnce) {
   for (const bool userFirst : {true, false}) {
     SCOPED_TRACE(userFirst ? "close box first" : "terminator first");
     HeadlessBackend backend(0);
-    ShowReset();
-    PlatformSetBackend(&backend);
-    WaveUseNullDevice();
-    SoundUseThread(false);
-    MusicInstallFileRoutines();
-    Show.FullscreenMode = 0;
-    InitDemo();
+    ShowSettings settings;
+    settings.dialog = false;
+    settings.dataDir = DataDirectory;
+    StartShow(backend, NullWaveDevice(), settings);
     ASSERT_NE(Show.Soundtrack, nullptr);
     Show.TimelineIndex = 107;
     Show.SceneDurationMs = 0;
@@ -275,16 +267,13 @@ TEST_F(Faults, TheWindowClosedAsTheShowReachesItsEndClosesOnce) {
     EXPECT_EQ(Show.Soundtrack, nullptr);  // the terminator's tick ended the music either way
     EXPECT_GE(closes, 1);
     EXPECT_TRUE(backend.errors.empty());
-    // The close box alone leaves the song to the end of the program; RunHeadlessShow and main
-    // free it then. Either way nothing of the display is left.
+    // The close box alone leaves the song to the end of the program; EndShow frees it then.
+    // Either way nothing of the display is left.
     EXPECT_EQ(Show.MainWindow, nullptr);
     EXPECT_EQ(Show.DirectDrawDevice, nullptr);
     EXPECT_FALSE(backend.windowOpen);
-    ShowRelease();
+    EndShow();
     EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
-    SoundReset();
-    PlatformSetBackend(nullptr);
-    PlatformResetQueue();
   }
 }
 

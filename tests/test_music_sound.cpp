@@ -17,6 +17,7 @@
 #include "music/voice.h"
 #include "music/xm.h"
 #include "music_xm_fixture.h"
+#include "platform/headless/headless.h"
 #include "platform/wave.h"
 #include "tools/xm_writer/placeholder_song.h"
 #include "tests/support/scratch.h"
@@ -361,9 +362,11 @@ TEST_F(SoundLayer, OpeningFailuresLeaveTheRightState) {
   EXPECT_NE(SoundPlayer().mixer.pool, nullptr);
   // A device that refuses closes the old output and opens nothing.
   xmfx::InstallMemoryFiles();
-  WaveSetOpenFails(true);
+  HeadlessBackend held(0);  // its sound card is held by another program
+  held.faults.waveOpen = true;
+  PlatformSetBackend(&held);
   EXPECT_FALSE(SoundInit(44100, 0));
-  WaveSetOpenFails(false);
+  PlatformSetBackend(nullptr);
   EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
   EXPECT_EQ(SoundPlayer().mixer.pool, nullptr);
   EXPECT_FALSE(SoundInit(10, 0));  // no device plays at 10 Hz

@@ -22,6 +22,7 @@
 #include "shell/entry.h"
 #include "shell/headless_show.h"
 #include "shell/sequencer.h"
+#include "shell/show_run.h"
 #include "show/display.h"
 #include "show/music_hookup.h"
 #include "tests/support/scene_harness.h"
@@ -37,22 +38,13 @@ class Shell : public ::testing::Test {
   Shell() : backend(ClockStart) {}
 
   void SetUp() override {
-    ShowReset();
-    PlatformSetBackend(&backend);
-    WaveUseNullDevice();
-    WaveSetOpenFails(false);
-    SoundUseThread(false);  // the tests move the song's position themselves
-    DataDirectory = GeneratedDataDir();
+    // No mixing thread: the song moves with the virtual clock as the loop waits.
+    OpenShowPlatform(backend, NullWaveDevice(), GeneratedDataDir());
     MusicInstallFileRoutines();
   }
 
   void TearDown() override {
-    ShowRelease();
-    ShutdownDemo();
-    SoundReset();
-    WaveSetOpenFails(false);
-    PlatformSetBackend(nullptr);
-    PlatformResetQueue();
+    EndShow();
     DataDirectory.clear();
   }
 
@@ -366,7 +358,7 @@ TEST_F(Shell, EachFailingSetUpStepShowsItsOneBoxAndUndoesEverything) {
       {"Unable to get the Back Buffer", false, [](HeadlessFaults& f) { f.failSurfaceNumber = 2; }},
       {"Unable to create SysMem Temp Buffer", false, [](HeadlessFaults& f) { f.failSurfaceNumber = 3; }},
       {"Unable to create SysMem Temp Buffer", true, [](HeadlessFaults& f) { f.failSurfaceNumber = 2; }},
-      {"module audio channel not free", true, [](HeadlessFaults&) { WaveSetOpenFails(true); }},
+      {"module audio channel not free", true, [](HeadlessFaults& f) { f.waveOpen = true; }},
       {"module missing", true, [&](HeadlessFaults&) { DataDirectory = empty.string(); }},
       {"module missing", false, [&](HeadlessFaults&) { DataDirectory = empty.string(); }},
   };
@@ -374,7 +366,6 @@ TEST_F(Shell, EachFailingSetUpStepShowsItsOneBoxAndUndoesEverything) {
     SCOPED_TRACE(std::string(c.message) + (c.fullscreen ? " (full screen)" : " (window)"));
     SoundClose();
     ShowReset();
-    WaveSetOpenFails(false);
     DataDirectory = GeneratedDataDir();
     backend.faults = HeadlessFaults{};
     backend.errors.clear();

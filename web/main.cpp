@@ -13,11 +13,13 @@
 #include "platform/web/web_backend.h"
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
+#include "shell/backend_table.h"
 #include "shell/entry.h"
 #include "shell/frame_capture.h"
 #include "shell/headless_show.h"
 #include "shell/options.h"
 #include "shell/sequencer.h"
+#include "shell/show_run.h"
 #include "show/music_hookup.h"
 #include "show/show_state.h"
 
@@ -57,9 +59,7 @@ double NowMs() {
 // pass (the browser's clocks tell wall time only, which a busy machine inflates).
 int OpenBench() {
   static HeadlessBackend backend(0);
-  ShowReset();
-  PlatformSetBackend(&backend);
-  if (!OpenSceneStage(DataDirectory)) {
+  if (!OpenSceneStage(backend, DataDirectory)) {
     WebEnded(1, "the archive could not be read");
     return 1;
   }
@@ -97,7 +97,7 @@ namespace {
 // the Web Audio device, and the page drives the audio clock.
 int OpenSoundOnly() {
   MusicInstallFileRoutines();
-  WaveUseWebDevice();
+  WaveUseDevice(WebWaveDevice());
   WebSetSoundPump(SoundPump);
   SoundUseThread(false);
   if (const char* error = MusicOpen()) {
@@ -132,17 +132,15 @@ int main(int argc, char** argv) {
   if (bench) return OpenBench();
   if (soundOnly) return OpenSoundOnly();
 
-  PlatformBackend* backend = WebBackendCreate();
-  PlatformSetBackend(backend);
-  // No threads in the page: blocks are rendered on the main thread as the audio clock moves.
-  SoundUseThread(false);
-  WebSetSoundPump(SoundPump);
-  WaveUseWebDevice(options.silent);
-  const int code = (options.window || options.fullscreen) ? WinMainWithoutDialog(options.fullscreen) : WinMain();
-  ShowRelease();
-  WebWaitForErrorBox();
-  PlatformSetBackend(nullptr);
-  WebBackendDestroy(backend);
+  // The page's row of the table; its loop waits through emscripten_sleep, so the show runs
+  // from start to end here. The start returns before the loop, for a page that runs it itself.
+  const ShowBackend& row = *DefaultShowBackend();
+  const ShowSettings settings = ShowSettingsFrom(options, DataDirectory);
+  PlatformBackend* backend = row.create(settings, nullptr);
+  StartShow(*backend, row.wave(settings.silent), settings);
+  const int code = RunMessageLoop();
+  EndShow();
+  row.destroy(backend);  // after the OK of a box still shown
   WebEnded(code, "");
   return code;
 }

@@ -8,6 +8,7 @@ HeadlessBackend::HeadlessBackend(uint32_t clockStart) : clock_(clockStart), star
 void HeadlessBackend::Pump() {}
 
 void HeadlessBackend::Idle(uint32_t ms) {
+  if (soundPump_) soundPump_();
   if (onIdle) onIdle(*this);
   if (framePeriodMs > 0) {
     ++periods_;

@@ -33,6 +33,12 @@ class HeadlessBackend : public PlatformBackend {
   bool TakeDisplayLost() override;
   void Present(const Surface& frame) override;
   BackendFaults Faults() const override { return faults; }
+  // No mixing thread keeps up with a virtual clock: the blocks that are due are rendered
+  // before every wait, whenever the clock is about to move.
+  bool SetSoundPump(void (*pump)()) override {
+    soundPump_ = pump;
+    return true;
+  }
   // Activates the window as a desktop would when it is shown.
   void WindowShown(Window* window) override;
 
@@ -41,8 +47,8 @@ class HeadlessBackend : public PlatformBackend {
 
   // Dialog script: the control ids "clicked" in turn, as WM_COMMAND messages.
   std::vector<uint32_t> dialogClicks{IDC_START};
-  // Called before every tick-sized wait with the current clock: lets a test post input
-  // (Escape, WM_ACTIVATEAPP 0/1) at chosen moments.
+  // Called before every tick-sized wait (after the sound pump) with the current clock: lets
+  // a test post input (Escape, WM_ACTIVATEAPP 0/1) at chosen moments.
   std::function<void(HeadlessBackend&)> onIdle;
   // Called after every presented frame (frame export, tests).
   std::function<void(const Surface&)> onPresent;
@@ -71,4 +77,5 @@ class HeadlessBackend : public PlatformBackend {
   std::atomic<uint32_t> clock_;
   uint32_t start_;
   uint64_t periods_ = 0;
+  void (*soundPump_)() = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/sdl/sdl_backend.h"
 #include "platform/wave.h"
 
 namespace {
@@ -95,4 +96,4 @@ SdlWave& Device() {
 
 }  // namespace
 
-void WaveUseSdlDevice() { WaveUseDevice(&Device()); }
+WaveDevice* SdlWaveDevice() { return &Device(); }

@@ -151,6 +151,12 @@ class WebBackend : public PlatformBackend {
 
   void SetCursorShown(bool shown) override { vexel_set_cursor(shown ? 1 : 0); }
 
+  // The page has no threads to mix on.
+  bool SetSoundPump(void (*pump)()) override {
+    WebSetSoundPump(pump);
+    return true;
+  }
+
   bool EnterFullscreen(uint32_t, uint32_t) override {
     // Granted inside the click that started the show; otherwise at the next click or key.
     const EMSCRIPTEN_RESULT r = emscripten_request_fullscreen(CanvasId, 1);
@@ -304,12 +310,11 @@ PlatformBackend* WebBackendCreate() {
 }
 
 void WebBackendDestroy(PlatformBackend* backend) {
-  if (backend == Current) Current = nullptr;
+  if (backend == Current) {
+    Current->WaitForErrorBox();
+    Current = nullptr;
+  }
   delete backend;
-}
-
-void WebWaitForErrorBox() {
-  if (Current) Current->WaitForErrorBox();
 }
 
 void WebShowFrame(const uint32_t* pixels) {

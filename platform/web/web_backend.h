@@ -4,9 +4,12 @@
 #include <cstdint>
 
 #include "platform/backend.h"
+#include "platform/wave.h"
 
 // Creates the backend for the page's canvas (#vexel). One per program run.
 PlatformBackend* WebBackendCreate();
+// Waits for the OK of an error box still on the canvas (the box stays until then), then lets
+// the canvas go.
 void WebBackendDestroy(PlatformBackend* backend);
 
 // The page has no threads to mix on: the sound is rendered on the main thread whenever the
@@ -17,14 +20,11 @@ void WebSetSoundPump(void (*pump)());
 // backend calls it before every wait, the page's audio node after every buffer it takes.
 void WebPumpSound();
 
-// Makes the next WaveOpen use Web Audio (an AudioContext fed from the looping wave buffer;
-// its play position is the audio clock's). Silent, no sound is made and the position follows
-// the page's clock, still walked up in small steps, so that a tab in the background, whose
-// waits the browser stretches to a second or more, does not leave the song behind.
-void WaveUseWebDevice(bool silent = false);
-
-// While an error box is on the canvas, waits for its OK (the box stays until then).
-void WebWaitForErrorBox();
+// The wave device on Web Audio (WaveUseDevice): an AudioContext fed from the looping wave
+// buffer; its play position is the audio clock's. Silent, no sound is made and the position
+// follows the page's clock, still walked up in small steps, so that a tab in the background,
+// whose waits the browser stretches to a second or more, does not leave the song behind.
+WaveDevice* WebWaveDevice(bool silent = false);
 
 // The page around the program: the frame of ?frame on the canvas at 640x480 (0x00RRGGBB),
 // the document's title, and the end of the program (the page then says so).

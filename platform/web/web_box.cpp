@@ -1,7 +1,6 @@
-// web_box.cpp — the error box drawn in the desktop's plain grey style with the built-in font.
+// web_box.cpp — the error box drawn in the desktop's plain grey style, its caption and text
+// in the dialog's font as written.
 #include "platform/web/web_box.h"
-
-#include <cstring>
 
 #include "platform/pixel_canvas.h"
 
@@ -11,17 +10,17 @@ struct Layout {
   int okX, okY, okW, okH;   // its OK button
 };
 
-constexpr int TitleH = 14, Pad = 12, IconSize = 21;
+constexpr int TitleH = 18, Pad = 12, IconSize = 21, OkW = 75, OkH = 23;
 
 Layout Place(int width, int height, const char* text) {
-  const int textW = int(std::strlen(text)) * kFontAdvance;
+  const int textW = DialogTextWidth(text);
   Layout l{};
   l.w = Pad + IconSize + Pad + textW + Pad;
   if (l.w < 180) l.w = 180;
   if (l.w > width) l.w = width;
-  l.h = TitleH + Pad + IconSize + Pad + 18 + Pad;
+  l.h = TitleH + Pad + IconSize + Pad + OkH + Pad;
   l.x = (width - l.w) / 2, l.y = (height - l.h) / 2;
-  l.okW = 60, l.okH = 18;
+  l.okW = OkW, l.okH = OkH;
   l.okX = l.x + (l.w - l.okW) / 2, l.okY = l.y + l.h - Pad - l.okH;
   return l;
 }
@@ -34,7 +33,7 @@ void ErrorBoxDraw(uint32_t* pixels, int width, int height, const char* caption, 
   p.Fill(l.x, l.y, l.w, l.h, 0x404040);
   p.Fill(l.x + 1, l.y + 1, l.w - 2, l.h - 2, 0xC0C0C0);
   p.Fill(l.x + 2, l.y + 2, l.w - 4, TitleH - 2, 0x000080);
-  p.Text(l.x + 6, l.y + 4, caption, 0xFFFFFF);
+  p.DialogText(l.x + 6, l.y + 2 + (TitleH - 2 - kDialogFontHeight) / 2, caption, 0xFFFFFF);
   // The error sign: a red disc with a white cross.
   const int cx = l.x + Pad + IconSize / 2, cy = l.y + TitleH + Pad + IconSize / 2, r = IconSize / 2;
   for (int y = -r; y <= r; ++y)
@@ -42,10 +41,10 @@ void ErrorBoxDraw(uint32_t* pixels, int width, int height, const char* caption, 
       if (x * x + y * y <= r * r) p.Put(cx + x, cy + y, 0xE00000);
   for (int d = -4; d <= 4; ++d)
     for (int t = 0; t < 2; ++t) p.Put(cx + d + t, cy + d, 0xFFFFFF), p.Put(cx + d + t, cy - d, 0xFFFFFF);
-  p.Text(l.x + Pad + IconSize + Pad, cy - kFontHeight / 2, text, 0x000000);
+  p.DialogText(l.x + Pad + IconSize + Pad, cy - kDialogFontHeight / 2, text, 0x000000);
   p.Fill(l.okX, l.okY, l.okW, l.okH, 0x404040);
   p.Fill(l.okX + 1, l.okY + 1, l.okW - 2, l.okH - 2, 0xD8D8D8);
-  p.Text(l.okX + (l.okW - FontTextWidth("OK")) / 2, l.okY + (l.okH - kFontHeight) / 2, "OK", 0x000000);
+  p.DialogText(l.okX + (l.okW - DialogTextWidth("OK")) / 2, l.okY + (l.okH - kDialogFontHeight) / 2, "OK", 0x000000);
 }
 
 bool ErrorBoxOkAt(int x, int y, int width, int height, const char* text) {

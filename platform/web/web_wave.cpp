@@ -71,9 +71,9 @@ void WebPumpSound() {
   Pumping = false;
 }
 
-void WaveUseWebDevice(bool silent) {
+WaveDevice* WebWaveDevice(bool silent) {
   TheDevice.silent = silent;
-  WaveUseDevice(&TheDevice);
+  return &TheDevice;
 }
 
 // The page's audio node calls this after every buffer it has taken from the ring.

@@ -3,8 +3,9 @@
 
 The layers, each a library, depend only downwards:
     resources <- platform <- {render, assets, music} <- show <- scenes <- shell
-Tools use music, assets and resources (and the platform's wave device, to play); tests,
-benchmarks and fuzz targets sit on top and may use anything. Inside platform/, only the
+Tools use music, assets and resources (and the platform's wave devices, to play: the null
+device in the core, SDL's beside its backend); tests, benchmarks and fuzz targets sit on top
+and may use anything. Inside platform/, only the
 backends' own folders know their backend: the platform core never includes them.
 Prints one line per offending #include and exits 1 when there is any.
 """
@@ -26,7 +27,7 @@ MAY_USE = {
     "scenes": {"show", "render", "assets", "platform", "resources"},
     "shell": {"scenes", "show", "render", "assets", "music", "platform", "platform/headless",
               "platform/sdl", "platform/web", "resources"},
-    "tools": {"music", "assets", "resources", "platform"},
+    "tools": {"music", "assets", "resources", "platform", "platform/sdl"},
 }
 # Folders above every layer: no layer may include from them.
 ABOVE = {"tests", "bench", "fuzz", "web"}

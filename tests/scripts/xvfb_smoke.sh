@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts vexel with no options under Xvfb, unticks "Fullscreen", presses "You've been warned...",
+# Starts vexel with no options under Xvfb, checks that the dialog's window shows the dialog as
+# drawn at 1x (dialog_compare), unticks "Fullscreen", presses "You've been warned...",
 # checks the demo window appears, keeps running and shows a picture of the show (screenshots
 # of the screen and of the window stay in the output directory), then presses Alt+F4
 # (nothing may happen) and Escape (the program must exit with status 0). A second run presses
@@ -7,6 +8,7 @@
 set -u
 vexel=$1
 out=$2
+dialog_compare=$3
 mkdir -p "$out"
 . "$(dirname "$0")/xvfb_start.sh"
 xvfb_start 1024x768 "$out"
@@ -27,6 +29,8 @@ pid=$!
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vexel$' | head -1) || fail "no dialog"
 sleep 1
 xwd -root -silent >"$out/dialog.xwd"
+xwd -id "$dialog" -silent >"$out/dialog_window.xwd" || fail "no screenshot of the dialog"
+"$dialog_compare" "$out/dialog_window.xwd" || fail "the dialog's window is not the dialog as drawn"
 click "$dialog" 20 166 || fail "cannot click Fullscreen"
 sleep 0.3
 click "$dialog" 90 195 || fail "cannot click the start button"

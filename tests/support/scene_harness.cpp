@@ -5,20 +5,16 @@
 
 #include "scenes/scenes.h"
 #include "shell/headless_show.h"
+#include "shell/show_run.h"
 
 std::string GeneratedDataDir() { return VEXEL_TEST_BINARY_DIR; }
 
 SceneHarness::SceneHarness() : backend(0) {
-  ShowReset();
-  PlatformSetBackend(&backend);
-  OpenSceneStage(GeneratedDataDir());
+  OpenSceneStage(backend, GeneratedDataDir());
   EXPECT_NE(Show.AssetArchive, nullptr) << "kwo.dat was not generated in " << GeneratedDataDir();
 }
 
-SceneHarness::~SceneHarness() {
-  ShowReset();
-  PlatformSetBackend(nullptr);
-}
+SceneHarness::~SceneHarness() { EndShow(); }
 
 void SceneHarness::Call(int entry, uint32_t t) { Call(entry, t, uint32_t(Timeline[entry].DurationMs)); }
 

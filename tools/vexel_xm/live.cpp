@@ -11,6 +11,9 @@
 #include "music/player_control.h"
 #include "music/sound.h"
 #include "platform/wave.h"
+#ifdef VEXEL_HAVE_SDL
+#include "platform/sdl/sdl_backend.h"
+#endif
 #include "tools/vexel_xm/terminal.h"
 #include "tools/vexel_xm/vexel_xm.h"
 
@@ -125,7 +128,7 @@ bool OpenOutput(const XmPlayerOptions& options) {
     WaveUseNullDevice();
   } else {
 #ifdef VEXEL_HAVE_SDL
-    WaveUseSdlDevice();
+    WaveUseDevice(SdlWaveDevice());
 #else
     WaveUseNullDevice();
     std::fprintf(stderr, "vexel-xm: built without an audio backend; playing in silence\n");

@@ -97,7 +97,7 @@ NullWave& Device() {
 
 }  // namespace
 
-WaveDevice* WaveNullDevice() { return &Device(); }
+WaveDevice* NullWaveDevice() { return &Device(); }
 
 void WaveNullSetClock(WaveClock clock) { Device().clock = clock ? clock : DefaultClock; }
 
