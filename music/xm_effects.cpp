@@ -6,7 +6,7 @@
 
 #include "music/player.h"
 #include "music/voice.h"
-#include "music/xm.h"
+#include "music/xm_internal.h"
 
 namespace {
 

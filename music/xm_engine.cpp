@@ -7,7 +7,7 @@
 
 #include "music/player.h"
 #include "music/voice.h"
-#include "music/xm.h"
+#include "music/xm_internal.h"
 
 namespace {
 
@@ -155,6 +155,8 @@ void ChannelResetInstrument(Channel* channel, const Sample* sample) {
   channel->updateFlags |= ChannelUpdateVolume | ChannelUpdatePanning;
 }
 
+namespace {
+
 void ChannelAutoVibrato(Channel* channel, const Instrument* ins) {
   const int p = channel->autoVibratoPosition;
   int v;
@@ -268,6 +270,8 @@ void XmTickEffects(Song* song) {
     ChannelApply(ch, smp, song);
   }
 }
+
+}  // namespace
 
 void XmTick(Song* song, void* context) {
   (void)context;

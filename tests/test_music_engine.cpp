@@ -2,6 +2,7 @@
 // auto-vibrato and what reaches the voices.
 #include <gtest/gtest.h>
 
+#include "music/xm_internal.h"
 #include "tests/music_xm_fixture.h"
 
 using namespace xmfx;

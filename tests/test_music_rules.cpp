@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "music/xm_internal.h"
 #include "tests/music_xm_fixture.h"
 
 using namespace xmfx;
