@@ -9,6 +9,7 @@
 
 #include "music/file_layer.h"
 #include "music/player_control.h"
+#include "music/song_walk.h"
 #include "music/xm.h"
 #include "platform/wave.h"
 
@@ -224,28 +225,10 @@ bool PlayerSongPlay(Player* player, Song* song) {
   if (!song) return false;
   std::lock_guard<std::mutex> lock(player->lock);
   SongStopLocked(song);
-  song->player = player;
-  song->globalVolume = song->initialGlobalVolume;
-  song->nextOrder = -1;
-  song->nextRow = -1;
-  song->speed = song->defaultSpeed;
-  song->row.store(0, std::memory_order_relaxed);
-  song->orderPosition.store(0, std::memory_order_relaxed);
-  song->samplesLeft = 0;
-  song->tick = 0;
-  song->patternDelay = 0;
-  SongSetBpm(song, song->defaultBpm);
-  if (song->channelCount > 0) {
-    song->channels = new (std::nothrow) Channel[size_t(song->channelCount)]();
-    if (!song->channels) {
-      song->player = nullptr;
-      return false;
-    }
-    // Channel i drives voice i for as long as the song plays.
-    for (int i = 0; i < song->channelCount; ++i) {
-      song->channels[i].voiceIndex = i;
-      song->channels[i].voice = VoiceGet(&player->mixer, i);
-    }
+  song->player = player;  // before the rewind: its tempo and voices are this context's
+  if (!SongRewind(song, true)) {
+    song->player = nullptr;
+    return false;
   }
   ListAppend(song, &player->songs);
   song->playing = 1;

@@ -53,6 +53,7 @@ struct Sample {
   uint8_t bits;     // 16 once loaded
   uint8_t loopType; // SampleLoop*
   int8_t relativeNote;
+  char name[22];  // as the file gives it, NUL-padded; not NUL-terminated when all 22 are used
 };
 
 enum : int { InstrumentMaxSamples = 16, EnvelopeMaxPoints = 12, EnvelopeRoom = 20 };
@@ -82,6 +83,7 @@ struct Instrument {
   uint8_t vibratoDepth;
   uint8_t vibratoRate;
   uint16_t fadeout;  // twice the file's value
+  char name[22];     // as the file gives it, like Sample::name
 };
 
 // Channel update flags, collected during a tick and turned into voice commands at its end.
@@ -189,6 +191,10 @@ struct Song {
   // The row whose cells the ticks of the current row read. It differs from row only while a
   // pattern loop jumps back (row then already names the row before the loop start).
   int32_t cellRow;
+  // The song's and its tracker's names as the file gives them (a MOD names its signature),
+  // NUL-padded, for players that list them.
+  char title[20];
+  char tracker[20];
 };
 
 // Shared, all-zero stand-ins for empty instrument slots and missing instruments: read-only, so

@@ -3,11 +3,12 @@
 // Values a damaged or unusual file can carry are brought into the ranges the engine and the mixer
 // index with, the way a tracker would play them, or the file is refused with a reason that
 // XmLoadError() returns. Nothing the file says can make the player index outside its records:
-//   refused   no signature; 0 or more than 256 channels (one voice each); more than 16 samples in
-//             an instrument; a file that ends before its sample data; a song whose pattern cells
-//             and sample data together would take more than XmMaxSongBytes. Pattern, row and
-//             instrument counts are taken as the file gives them: trackers write patterns of
-//             more than 256 rows and more than 128 instruments (a cell names only 1..128 of them).
+//   refused   no signature (such a file is read as a MOD instead); 0 or more than 256 channels
+//             (one voice each); more than 16 samples in an instrument; a file that ends before
+//             its sample data; a song whose pattern cells and sample data together would take
+//             more than XmMaxSongBytes. Pattern, row and instrument counts are taken as the
+//             file gives them: trackers write patterns of more than 256 rows and more than 128
+//             instruments (a cell names only 1..128 of them).
 //   clamped   song length to 1..256; a restart position outside the song to 0; BPM 0 to 125 and
 //             above 255 to 255; a pattern of 0 rows to 64 empty rows; notes 98..254 to no note;
 //             instruments above 128 to none; envelopes to 12 points of value 0..64 whose ticks
@@ -24,6 +25,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "music/mod_loader.h"
 #include "music/xm.h"
 
 const Sample EmptySample{};
@@ -242,15 +244,15 @@ void XmSetLoadError(const char* reason) { LoadError = reason ? reason : ""; }
 
 namespace {
 
-// The header: signature, counts, tempo and the order table, brought into range. Refuses a file
-// that is not an XM, one that ends inside its header, and one with no channels or more than
+// The header: signature, names, counts, tempo and the order table, brought into range. Refuses
+// a file that ends inside its header, and one with no channels or more than
 // 256. Leaves the reader at the first pattern and the pattern count the file gives in
 // *filePatterns.
 bool LoadHeader(Reader& in, Song* song, int* filePatterns) {
-  uint8_t signature[17];
-  in.SeekTo(0);
-  in.Read(signature, 17);
-  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return Fail("not an XM file");
+  in.SeekTo(17);  // past the signature
+  in.Read(song->title, 20);
+  in.SeekTo(38);
+  in.Read(song->tracker, 20);
 
   song->tickRoutine = XmTick;
   song->initialGlobalVolume = 64;
@@ -344,6 +346,7 @@ bool LoadInstrumentHeader(Reader& in, Instrument& ins, int* sampleCount, uint32_
   const int64_t next = position + U32(ih);
   *sampleCount = U16(ih + 27);
   *sampleHeaderSize = 0;
+  std::memcpy(ins.name, ih + 4, sizeof ins.name);
   if (*sampleCount > InstrumentMaxSamples) return Fail("too many samples in an instrument (more than 16)");
   if (*sampleCount == 0) {
     in.SeekTo(next);
@@ -424,6 +427,7 @@ bool LoadSampleHeader(Reader& in, Instrument& ins, int s, uint32_t stride, Budge
   FitLoop(sample);
   sample->panning = sh[15];
   sample->relativeNote = int8_t(sh[16]);
+  std::memcpy(sample->name, sh + 18, sizeof sample->name);
   // The 16-bit data with its guard values, charged as the header claims it: a file cut
   // short keeps less, but what it claims is refused up front when it cannot fit.
   if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return Fail(TooLarge);
@@ -480,6 +484,10 @@ bool LoadInstruments(Reader& in, Song* song, Budget& budget) {
 
 bool XmLoadFrom(Song* song, SoundFile* file) {
   Reader in{file};
+  uint8_t signature[17];
+  in.SeekTo(0);
+  in.Read(signature, 17);
+  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return ModLoad(song, file);
   int filePatterns = 0;
   if (!LoadHeader(in, song, &filePatterns)) return false;
   Budget budget;

@@ -164,7 +164,7 @@ TEST(SoundSchedule, CatchesUpEveryBlockAfterAJumpOfThePlayPosition) {
   ASSERT_TRUE(SoundInit(44100, 0));
   std::vector<int16_t> level(1 << 16, 1000);
   Sample constant{level.data(), uint32_t(level.size() - 8), 0, uint32_t(level.size() - 8), 64, 0, 0, 16,
-                  SampleLoopForward, 0};
+                  SampleLoopForward, 0, {}};
   ASSERT_EQ(VoiceStart(0, &constant), 0);
   VoiceSetFrequency(0, 44100);
   VoiceSetPanning(0, 0);

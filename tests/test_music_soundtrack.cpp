@@ -17,6 +17,9 @@
 
 namespace {
 
+// The score in the source tree, which the built-in copy must match.
+const std::string kSoundtrackScoreDir = VEXEL_SOURCE_DIR "/tools/soundtrack/score";
+
 // Where each act's phrase must be heard. The show ticks every 15 ms from the clock's start: an
 // entry begins at a tick that advances, draws its first frame on the next one, and a timed entry
 // of d ms advances at the first tick with t >= d, so it lasts ceil(d / 15) * 15 ms; an entry that
@@ -38,6 +41,21 @@ std::vector<uint8_t> Compiled() {
   std::vector<uint8_t> bytes = SoundtrackSong(kSoundtrackScoreDir, error);
   EXPECT_FALSE(bytes.empty()) << error;
   return bytes;
+}
+
+// The programs compile the copy of the score built into them: it must be the source tree's, file
+// for file, and give the same song.
+TEST(Soundtrack, TheBuiltInScoreIsTheSourceTreesScore) {
+  std::vector<ScoreFile> files;
+  std::string error;
+  ASSERT_TRUE(SoundtrackReadScore(kSoundtrackScoreDir, files, error)) << error;
+  const std::vector<ScoreFile>& builtIn = SoundtrackBuiltInScore();
+  ASSERT_EQ(builtIn.size(), files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(builtIn[i].name, files[i].name);
+    EXPECT_TRUE(builtIn[i].text == files[i].text) << files[i].name << " differs from the built-in copy";
+  }
+  EXPECT_EQ(SoundtrackSong(builtIn, error), Compiled());
 }
 
 TEST(Soundtrack, CompilesToTheSameBytesEveryTime) {

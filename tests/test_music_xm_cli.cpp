@@ -1,6 +1,7 @@
-// test_music_xm_cli.cpp — vexel-xm as its users run it: errors and exit statuses, where a song
-// ends (wrap, restart position, jumps, pattern loops, --loop, --seconds), raw PCM against the WAV,
-// several files in a row, the master volume, and --info's names.
+// test_music_xm_cli.cpp — vexel-xm as its users run it: the option forms, errors and exit
+// statuses, where a song ends (wrap, restart position, jumps, pattern loops, --loop, --seconds),
+// raw PCM against the WAV, several files in a row, the master volume, --info's names and its
+// length against the rendered one, and a MOD against the same song written as an XM.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -68,6 +69,51 @@ constexpr int64_t kRowFrames = 6 * 882;
 xmfx::SongLayout TwoOrders() { return xmfx::TwoChannelSong(4, {{{0, 0}, {49, 1}}, {{1, 0}, {53, 1}}}); }
 
 int64_t RawFrames(const std::string& path) { return int64_t(fs::file_size(path) / 4); }
+
+// A Soundtracker module of 15 instruments: a title, 15 sample headers, song length 1, one
+// order, one empty pattern; no signature.
+std::vector<uint8_t> SoundtrackerMod() {
+  std::vector<uint8_t> mod(600 + 1024, 0);
+  std::memcpy(mod.data(), "old song", 8);
+  mod[470] = 1;
+  return mod;
+}
+
+// A four-channel M.K. MOD: one looped 8-bit sample (instrument 1) and 64-row patterns of
+// (channel, row, period, instrument, effect, param) cells.
+struct ModCell {
+  int channel, row, period, instrument, effect, param;
+};
+std::vector<uint8_t> BuildMod(const std::vector<uint8_t>& orders, const std::vector<std::vector<ModCell>>& patterns,
+                              const std::vector<int8_t>& sample, int finetune, int volume) {
+  std::vector<uint8_t> mod(1084, 0);
+  std::memcpy(mod.data(), "mod fixture", 11);
+  uint8_t* h = mod.data() + 20;
+  std::memcpy(h, "square", 6);
+  h[22] = uint8_t(sample.size() / 2 >> 8);
+  h[23] = uint8_t(sample.size() / 2);
+  h[24] = uint8_t(finetune & 15);
+  h[25] = uint8_t(volume);
+  h[28] = uint8_t(sample.size() / 2 >> 8);  // the whole sample loops
+  h[29] = uint8_t(sample.size() / 2);
+  mod[950] = uint8_t(orders.size());
+  mod[951] = 127;
+  std::copy(orders.begin(), orders.end(), mod.begin() + 952);
+  std::memcpy(mod.data() + 1080, "M.K.", 4);
+  for (const auto& cells : patterns) {
+    std::vector<uint8_t> p(64 * 4 * 4, 0);
+    for (const ModCell& c : cells) {
+      uint8_t* b = p.data() + (c.row * 4 + c.channel) * 4;
+      b[0] = uint8_t((c.instrument & 0xF0) | (c.period >> 8));
+      b[1] = uint8_t(c.period);
+      b[2] = uint8_t((c.instrument & 15) << 4 | c.effect);
+      b[3] = uint8_t(c.param);
+    }
+    mod.insert(mod.end(), p.begin(), p.end());
+  }
+  for (int8_t v : sample) mod.push_back(uint8_t(v));
+  return mod;
+}
 
 TEST(XmCli, SongEndsWhereItsOrderSequenceComesRound) {
   struct Case {
@@ -181,8 +227,11 @@ TEST(XmCli, FilesItCannotPlayEndWithStatusOneAndTheReason) {
   };
   const Case cases[] = {
       {(Dir() / "absent.xm").string(), "cannot open " + (Dir() / "absent.xm").string() + ": No such file or directory"},
-      {Write("text.xm", {'h', 'e', 'l', 'l', 'o', '\n'}), "not an XM file"},
-      {Write("empty.xm", {}), "not an XM file"},
+      {Write("text.xm", {'h', 'e', 'l', 'l', 'o', '\n'}), "not an XM or MOD file"},
+      {Write("empty.xm", {}), "an empty file"},
+      {Dir().string(), "a directory, not a song"},
+      {Write("it.xm", {'I', 'M', 'P', 'M', 0, 0, 0, 0}), "not an XM or MOD file (an Impulse Tracker module)"},
+      {Write("old.mod", SoundtrackerMod()), "a 15-instrument Soundtracker module, which is not played"},
       {Write("short.xm", std::vector<uint8_t>(good.begin(), good.begin() + 100)), "truncated file (header)"},
       {Write("cut.xm", std::vector<uint8_t>(good.begin(), good.begin() + 340)), "truncated file (pattern header)"},
       {Write("many.xm", xmfx::BuildXm(many)), "too many samples in an instrument (more than 16)"},
@@ -209,7 +258,7 @@ TEST(XmCli, UsageErrorsEndWithStatusTwo) {
       {"--loop two '" + song + "'", "--loop wants a non-negative number"},
       {"--loop 1.5 '" + song + "'", "--loop wants a whole number"},
       {"--volume 250 '" + song + "'", "--volume wants a whole percentage from 0 to 200"},
-      {"--wav /dev/null '" + song + "' '" + song + "'", "--wav and --positions take one song"},
+      {"--wav /dev/null '" + song + "' '" + song + "'", "takes one song"},
       {"--wav /dev/null --raw /dev/null '" + song + "'", "choose one"},
       {"'" + song + "' --seconds", "--seconds needs a value"},
   };
@@ -253,7 +302,7 @@ TEST(XmCli, InfoListsInstrumentsAndSamplesByNameAndTheDuration) {
     EXPECT_NE(r.out.find(line, first + 1), std::string::npos) << line;
   }
   EXPECT_NE(r.out.find("\"Names\""), std::string::npos);
-  EXPECT_NE(r.out.find("duration 0:01.9 once through\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("duration 0:01.9 once through (84672 frames at 44100 Hz)\n"), std::string::npos) << r.out;
 }
 
 TEST(XmCli, PlaysOnTheNullDeviceWithoutATerminal) {
@@ -264,6 +313,196 @@ TEST(XmCli, PlaysOnTheNullDeviceWithoutATerminal) {
   EXPECT_NE(r.err.find("playing 1 of 2: " + song), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("cannot open " + (Dir() / "gone.xm").string()), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+
+TEST(XmCli, OptionFormsAndRefusals) {
+  const std::string song = Write("forms.xm", xmfx::BuildXm(TwoOrders()));
+  const std::string wav = (Dir() / "forms.wav").string();
+  const int64_t once = 8 * kRowFrames, twice = 16 * kRowFrames;
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;  // in stderr or stdout; "" for none expected
+    int64_t frames;       // of forms.wav, -1 when no file is written
+  };
+  const Case cases[] = {
+      {"-V", 0, "vexel-xm 0.", -1},
+      {"--version", 0, "vexel-xm 0.", -1},
+      {"-h", 0, "usage: vexel-xm", -1},
+      {"--wav '" + wav + "' '" + song + "'", 0, "", once},
+      {"-o '" + wav + "' '" + song + "'", 0, "", once},
+      {"--output='" + wav + "' '" + song + "'", 0, "", once},
+      {"-o'" + wav + "' --loop=2 '" + song + "'", 0, "", twice},
+      {"--loop 2 -o '" + wav + "' '" + song + "'", 0, "", twice},
+      {"-l 2 -o '" + wav + "' '" + song + "'", 0, "", twice},
+      {"-l2 -o '" + wav + "' '" + song + "'", 0, "", twice},
+      {"--seconds=0.25 -o '" + wav + "' '" + song + "'", 0, "", 11025},
+      {"-l -o '" + wav + "' '" + song + "'", 2, "--loop 0 renders without end", -1},
+      {"--seconds inf -o '" + wav + "' '" + song + "'", 2, "--seconds wants a non-negative number, not \"inf\"", -1},
+      {"--seconds 1e300 -o '" + wav + "' '" + song + "'", 2, "--seconds wants a positive number", -1},
+      {"--seconds=0 -o '" + wav + "' '" + song + "'", 2, "--seconds wants a positive number", -1},
+      {"--seconds nan -o '" + wav + "' '" + song + "'", 2, "--seconds wants a non-negative number", -1},
+      {"-o out.mp3 '" + song + "'", 2, "cannot tell the format of out.mp3", -1},
+      {"-o '" + wav + "' '" + song + "' '" + song + "'", 2, "for several give a folder ending in / or a name with %n", -1},
+      {"--info=yes '" + song + "'", 2, "--info takes no value", -1},
+      {"-x '" + song + "'", 2, "unknown option -x", -1},
+      {"--start 256 '" + song + "'", 2, "--start wants an order from 0 to 255", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(wav);
+    const Outcome r = Xm(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (!c.message.empty()) {
+      EXPECT_NE((r.err + r.out).find(c.message), std::string::npos) << r.err << r.out;
+    }
+    if (c.frames >= 0) {
+      ASSERT_TRUE(fs::exists(wav));
+      EXPECT_EQ(int64_t(fs::file_size(wav)) - 44, c.frames * 4);
+    } else {
+      EXPECT_FALSE(fs::exists(wav));
+    }
+  }
+  // -q says nothing on success; without it the render is reported.
+  EXPECT_EQ(Xm("-q -o '" + wav + "' '" + song + "'").err, "");
+  EXPECT_NE(Xm("-o '" + wav + "' '" + song + "'").err.find("rendered"), std::string::npos);
+}
+
+TEST(XmCli, SeveralSongsToSeveralFilesAndAWavStream) {
+  xmfx::SongLayout other = TwoOrders();
+  other.patterns[0].cells[0].note = 61;
+  const std::string a = Write("first.xm", xmfx::BuildXm(TwoOrders()));
+  const std::string b = Write("second.xm", xmfx::BuildXm(other));
+  const fs::path folder = Dir() / "several";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ASSERT_EQ(Xm("-q -o '" + folder.string() + "/' '" + a + "' '" + b + "'").status, 0);
+  ASSERT_EQ(Xm("-q -o '" + (folder / "song%n.wav").string() + "' '" + a + "' '" + b + "'").status, 0);
+  EXPECT_EQ(Slurp(folder / "first.wav"), Slurp(folder / "song1.wav"));
+  EXPECT_EQ(Slurp(folder / "second.wav"), Slurp(folder / "song2.wav"));
+  EXPECT_NE(Slurp(folder / "first.wav"), Slurp(folder / "second.wav"));
+  // - is the same WAV on standard output, its sizes left open as a stream's are.
+  const Outcome stream = Xm("-o - '" + a + "'");
+  ASSERT_EQ(stream.status, 0) << stream.err;
+  const std::string file = Slurp(folder / "first.wav");
+  ASSERT_EQ(stream.out.size(), file.size());
+  EXPECT_EQ(stream.out.substr(0, 4), "RIFF");
+  EXPECT_EQ(stream.out.substr(8, 32), file.substr(8, 32));
+  EXPECT_TRUE(stream.out.substr(44) == file.substr(44));
+}
+
+TEST(XmCli, StartOrderAndPlaylists) {
+  const std::string song = Write("start.xm", xmfx::BuildXm(TwoOrders()));
+  const std::string log = (Dir() / "start.tsv").string();
+  ASSERT_EQ(Xm("-q --start=1 --positions '" + log + "' -o /dev/null '" + song + "'").status, 0);
+  // The first row played is order 1's (pattern 1), row 0, at frame 0.
+  EXPECT_EQ(Slurp(log).substr(0, 8), "0\t1\t1\t0\n");
+  // A list names songs relative to itself; comments and blank lines are skipped.
+  fs::create_directories(Dir() / "lists");
+  std::ofstream(Dir() / "lists" / "two.m3u") << "#EXTM3U\n../start.xm\n\n# a comment\n" << song << "\n";
+  const Outcome r = Xm("--raw - '" + (Dir() / "lists" / "two.m3u").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(int64_t(r.out.size()), 2 * 8 * kRowFrames * 4);
+  EXPECT_EQ(Xm("--info '" + (Dir() / "lists" / "none.m3u").string() + "'").status, 1);
+}
+
+// --info's length comes from a walk that mixes nothing; it must end where the render ends, to
+// the frame, through breaks, jumps, loops, tempo and speed changes and pattern delays.
+TEST(XmCli, InfoLengthIsTheRenderedLength) {
+  struct Case {
+    const char* what;
+    void (*change)(xmfx::SongLayout&);
+  };
+  const Case cases[] = {
+      {"plain", [](xmfx::SongLayout&) {}},
+      {"a jump back", [](xmfx::SongLayout& s) { s.songLength = 3; s.orders = {0, 1, 1}; s.patterns[1].cells[6] = {0, 0, 0, 0x0B, 0}; }},
+      {"a pattern loop", [](xmfx::SongLayout& s) { s.patterns[0].cells[2] = {0, 0, 0, 0x0E, 0x62}; }},
+      {"a break", [](xmfx::SongLayout& s) { s.patterns[0].cells[2] = {0, 0, 0, 0x0D, 0x02}; }},
+      {"tempo and speed", [](xmfx::SongLayout& s) { s.patterns[0].cells[0] = {0, 0, 0, 0x0F, 0x51}; s.patterns[1].cells[2] = {0, 0, 0, 0x0F, 0x03}; }},
+      {"a pattern delay", [](xmfx::SongLayout& s) { s.patterns[1].cells[4] = {0, 0, 0, 0x0E, 0xE3}; }},
+  };
+  std::vector<std::string> songs;
+  for (const Case& c : cases) {
+    xmfx::SongLayout layout = TwoOrders();
+    c.change(layout);
+    songs.push_back(Write(std::string("length ") + c.what + ".xm", xmfx::BuildXm(layout)));
+  }
+  // The show's song and the fuzz corpus, real songs of many shapes.
+  songs.push_back(std::string(VEXEL_BINARY_DIR) + "/kwo.xm");
+  for (const auto& entry : fs::directory_iterator(fs::path(VEXEL_SOURCE_DIR) / "fuzz" / "corpus" / "xm"))
+    songs.push_back(entry.path().string());
+  int compared = 0;
+  for (const std::string& song : songs) {
+    SCOPED_TRACE(song);
+    const Outcome info = Xm("--info '" + song + "'");
+    if (info.status != 0) continue;  // a corpus file that is refused has no length
+    const size_t at = info.out.find(" once through (");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    const long long walked = std::atoll(info.out.c_str() + at + 15);
+    const std::string raw = (Dir() / "length.raw").string();
+    ASSERT_EQ(Xm("--raw '" + raw + "' '" + song + "'").status, 0);
+    EXPECT_EQ(walked, RawFrames(raw));
+    ++compared;
+  }
+  EXPECT_GE(compared, int(std::size(cases)) + 2);
+}
+
+// The same song as a MOD and as an XM written the way FastTracker 2 imports a MOD: Amiga
+// frequencies, notes from periods (428 is C-4), the finetune nibble times 16, centred samples.
+TEST(XmCli, ModPlaysAsTheSameSongWrittenAsAnXm) {
+  std::vector<int8_t> square(64);
+  for (size_t k = 0; k < square.size(); ++k) square[k] = k < 32 ? 90 : -90;
+  const std::vector<std::vector<ModCell>> patterns = {
+      {{0, 0, 428, 1, 0x0, 0x37},   // C-2 (C-4 in XM) with an arpeggio
+       {1, 0, 320, 1, 0x0, 0},      // G-2
+       {1, 4, 0, 0, 0x1, 0x08},     // portamento up
+       {2, 2, 285, 1, 0xC, 0x20},   // A-2 at half volume
+       {2, 6, 226, 0, 0x3, 0x10},   // tone portamento to B-2
+       {3, 5, 0, 0, 0xD, 0x02}},    // break into row 2 of the next order
+      {{0, 2, 856, 1, 0x4, 0x48},   // C-1 with vibrato
+       {3, 10, 0, 0, 0xB, 0x00}},   // jump back to order 0: the song ends
+  };
+  const std::string mod = Write("fixture.mod", BuildMod({0, 1}, patterns, square, -3, 48));
+
+  XmSongData xm;
+  xm.name = "mod fixture";
+  xm.channels = 4;
+  xm.linearFrequencies = false;
+  xm.orders = {0, 1};
+  xm.patterns.resize(2);
+  auto note = [](int period) { return period == 0 ? 0 : period == 428 ? 49 : period == 320 ? 54 : period == 285 ? 56 : period == 226 ? 60 : 37; };
+  for (size_t p = 0; p < patterns.size(); ++p) {
+    xm.patterns[p].cells.resize(64 * 4);
+    for (const ModCell& c : patterns[p])
+      xm.patterns[p].cells[size_t(c.row * 4 + c.channel)] = {uint8_t(note(c.period)), uint8_t(c.instrument), 0,
+                                                               uint8_t(c.effect), uint8_t(c.param)};
+  }
+  XmInstrumentData ins;
+  ins.name = "square";
+  XmSampleData smp;
+  smp.name = "square";
+  smp.sixteenBit = false;
+  smp.values.assign(square.begin(), square.end());
+  smp.loop = XmLoop::Forward;
+  smp.loopLength = uint32_t(square.size());
+  smp.volume = 48;
+  smp.finetune = -48;
+  ins.samples.push_back(smp);
+  xm.instruments.push_back(ins);
+  const std::string xmPath = Write("fixture_as.xm", XmWrite(xm));
+
+  const Outcome fromMod = Xm("--raw - '" + mod + "'");
+  const Outcome fromXm = Xm("--raw - '" + xmPath + "'");
+  ASSERT_EQ(fromMod.status, 0) << fromMod.err;
+  ASSERT_EQ(fromXm.status, 0) << fromXm.err;
+  // Order 0 up to the break (6 rows), order 1 from row 2 up to the jump (9 rows).
+  EXPECT_EQ(int64_t(fromMod.out.size()), 15 * kRowFrames * 4);
+  EXPECT_TRUE(fromMod.out == fromXm.out) << "the MOD and the XM render differently";
+  EXPECT_NE(std::count_if(fromMod.out.begin(), fromMod.out.end(), [](char c) { return c != 0; }), 0);
+  const Outcome info = Xm("--info '" + mod + "'");
+  EXPECT_NE(info.out.find("\"mod fixture\", made with \"MOD M.K.\""), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("instrument 1 \"square\": 1 sample"), std::string::npos) << info.out;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install_layout.sh CMAKE BUILD_DIR WORK_DIR — installs the build into WORK_DIR/prefix and checks
 # the desktop layout: programs in bin, data in share/vexel, desktop entry and icons; then runs
-# the installed vexel from elsewhere, so that it has to find its data through its own path.
+# the installed vexel from elsewhere, so that it has to find its data through its own path; the
+# installed vexel-assets writes the build's data bytes from there, with no source tree to lean on.
 set -euo pipefail
 cmake_bin=$1 build=$2 work=$3
 rm -rf "$work"
@@ -26,6 +27,8 @@ for size in 16 32; do
   want=$(printf '89504e470d0a1a0a0000000d49484452%08x%08x' "$size" "$size")
   [ "$(cat "$work/head")" = "$want" ] || { echo "icon ${size}: not a ${size}x${size} PNG"; fail=1; }
 done
+# vexel-xm's audio module, wherever the library folder is.
+[ -n "$(find "$prefix" -path '*/vexel/vexel-xm-audio.so')" ] || { echo "missing after install: vexel-xm-audio.so"; fail=1; }
 [ $fail = 0 ] || exit 1
 
 # From an unrelated directory, without --data: the data must come from ../share/vexel.
@@ -33,4 +36,8 @@ mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
 "$prefix/bin/vexel" --frame 3:500 --out "$work/frame.png" > "$work/frame.txt"
 grep -q '^entry=3 ' "$work/frame.txt" || { echo "installed vexel did not render: $(cat "$work/frame.txt")"; exit 1; }
+"$prefix/bin/vexel-assets" generate --out "$work/generated"
+for f in kwo.dat kwo.xm; do
+  cmp "$work/generated/$f" "$build/$f" || { echo "installed vexel-assets wrote another $f than the build's"; exit 1; }
+done
 echo "install layout ok"

@@ -3,8 +3,10 @@
 # space pauses (the status says so and the time stands still) and resumes, the arrows move to
 # the next and previous order, + and - change the volume, n goes on to a file that cannot be
 # played (an error while the terminal is in raw mode). Then q, Escape, Ctrl-C and SIGTERM end
-# one run each, and Ctrl-Z stops one and fg takes it up again. After every run, and while the
-# player is stopped, the terminal's settings must be what they were before it.
+# one run each (the clock follows order jumps in one), Ctrl-Z stops one and fg takes it up again,
+# Ctrl-Z and bg, and a start with &, play on in the background without drawing, and --start
+# begins at an order with the status line fitted to 60 and 40 columns. After every run, and
+# while the player is stopped, the terminal's settings must be what they were before it.
 # Usage: xm_terminal_test.sh VEXEL_XM SONG.xm OUTDIR. Exits 77 (skipped) without tmux.
 set -u
 xm=$1
@@ -28,10 +30,14 @@ fail() {
   exit 1
 }
 
-status() { T capture-pane -p -t xm | grep '^order ' | tail -1; }
-clock() { status | grep -o '[0-9]*:[0-9][0-9]\.[0-9]' | tail -1; }
-order() { status | sed -n 's/^order \([0-9]*\)\/.*/\1/p'; }
-tenths() { local t=$1; echo $(( 10#${t%%:*} * 600 + 10#$(echo "${t#*:}" | tr -d .) )); }
+# The status line leads with position and total: "0:07/3:19  order 2/24  row 5/64 ...".
+status_re='^[0-9]+:[0-9][0-9]/[0-9]+:[0-9][0-9]'
+status() { T capture-pane -p -t xm | grep -E "$status_re" | tail -1; }
+clock() { status | grep -oE '^[0-9]+:[0-9][0-9]'; }
+order() { status | sed -n 's/.*  order \([0-9]*\)\/.*/\1/p'; }
+seconds() { local t=$1; echo $(( 10#${t%%:*} * 60 + 10#${t#*:} )); }
+# The player's process state: T while stopped.
+state() { ps -o stat= -p "$(cat "$out/pid$1.txt")" 2>/dev/null; }
 
 # Waits up to 30 s for the shell command in $1 to succeed: the test run builds and tests other
 # things on the same cores at the same time, and a starved player answers late, not wrongly.
@@ -66,14 +72,17 @@ finish() {
   wait_for "[ -s '$out/after$1.txt' ]" || fail "run $1 did not end"
   [ "$(cat "$out/exit$1.txt")" = "$2" ] || fail "run $1 ended with status $(cat "$out/exit$1.txt"), not $2"
   diff "$out/before$1.txt" "$out/after$1.txt" || fail "run $1 left the terminal changed"
-  grep -qw -- -echo "$out/after$1.txt" && fail "run $1 left echo off"
-  grep -qw -- -icanon "$out/after$1.txt" && fail "run $1 left line editing off"
+  # A run in the background sees the terminal as the shell's line editor keeps it, unechoed.
+  if [ "${3:-}" != background ]; then
+    grep -qw -- -echo "$out/after$1.txt" && fail "run $1 left echo off"
+    grep -qw -- -icanon "$out/after$1.txt" && fail "run $1 left line editing off"
+  fi
   echo "run $1: status $2, terminal restored"
 }
 
 # --- run 1: the keys, then on to a file that is not there
 start 1 "'$song'" "'$out/missing.xm'"
-wait_for '[ "$(tenths "$(clock)")" -ge 5 ]' || fail "the time does not advance"
+wait_for '[ "$(seconds "$(clock)")" -ge 1 ]' || fail "the time does not advance"
 
 T send-keys -t xm Space
 wait_for 'status | grep -q "\[paused\]"' || fail "space did not pause"
@@ -95,7 +104,7 @@ echo "skip: order $before, then $((before + 2)) and back to $((before + 1))"
 status | grep -q "\[paused\]" || fail "the jumps ended the pause"
 
 T send-keys -t xm Space
-wait_for '! status | grep -q "\[paused\]" && [ "$(tenths "$(clock)")" -gt "$(tenths "$paused")" ]' ||
+wait_for '! status | grep -q "\[paused\]" && [ "$(seconds "$(clock)")" -gt "$(seconds "$paused")" ]' ||
   fail "space did not resume"
 echo "pause: time stood at $paused"
 
@@ -109,7 +118,10 @@ wait_for "T capture-pane -p -t xm | grep -q 'cannot open $out/missing.xm'" || fa
 finish 1 1
 
 # --- runs 2 to 5: each way out
+# The clock follows jumps: three orders on, it reads where they lie in the song.
 start 2 "'$song'"
+T send-keys -t xm Right Right Right
+wait_for '[ "$(seconds "$(clock)")" -ge 10 ]' || fail "the clock did not follow the order jumps: $(status)"
 T send-keys -t xm q
 finish 2 0
 
@@ -135,11 +147,52 @@ wait_for "[ -s '$out/stopped6.txt' ]" || fail "no shell prompt while stopped"
 diff "$out/before6.txt" "$out/stopped6.txt" || fail "the terminal was left raw while the player was stopped"
 # Keys typed before the player has taken raw mode up again would be read as a line; wait for
 # its status line to come back below the fg first.
-wait_for "T capture-pane -p -t xm | sed -n '/; fg\$/,\$p' | grep -q '^order '" || fail "the player did not come back after fg"
+wait_for "T capture-pane -p -t xm | sed -n '/; fg\$/,\$p' | grep -qE '$status_re'" || fail "the player did not come back after fg"
 sleep 0.5
 T send-keys -t xm Space
 wait_for 'status | grep -q "\[paused\]"' || fail "no keys after fg"
 T send-keys -t xm q
 finish 6 0
+
+# Ctrl-Z then bg: it plays on, and leaves the shell's screen alone until fg.
+start 7 "'$song'"
+T send-keys -t xm C-z
+wait_for "T capture-pane -p -t xm | grep -q Stopped" || fail "Ctrl-Z did not stop the player"
+T send-keys -t xm -l "clear; bg"
+T send-keys -t xm Enter
+wait_for '[ -n "$(state 7)" ] && ! state 7 | grep -q T' || fail "bg: the player is still stopped"
+sleep 1
+state 7 | grep -q T && fail "the player stopped in the background ($(state 7))"
+[ -z "$(status)" ] || fail "the player drew in the background: $(status)"
+T send-keys -t xm -l "fg"
+T send-keys -t xm Enter
+wait_for '[ -n "$(status)" ]' || fail "no status line after fg"
+sleep 0.5
+T send-keys -t xm q
+finish 7 0
+
+# Started with &: it plays without drawing or taking the terminal; SIGTERM ends it.
+T send-keys -t xm -l "clear; bash '$out/run.sh' 8 '$song' &"
+T send-keys -t xm Enter
+wait_for "[ -s '$out/pid8.txt' ]" || fail "run 8 did not start"
+sleep 1.5
+state 8 | grep -q T && fail "the player started with & stopped ($(state 8))"
+[ -z "$(status)" ] || fail "the player started with & drew: $(status)"
+kill -TERM "$(cat "$out/pid8.txt")"
+finish 8 143 background
+
+# --start: the first order shown is the one asked for; the status fits 60 and 40 columns,
+# position and total first.
+start 9 --start 3 "'$song'"
+wait_for '[ "$(order)" = 3 ]' || fail "--start 3 began at order $(order)"
+for width in 60 40; do
+  T resize-window -t xm -x $width
+  wait_for '[ -n "$(status)" ] && [ "$(status | awk "{ print length }")" -lt '$width' ] && status | grep -q "  order"' ||
+    fail "the status line does not fit $width columns: $(status)"
+  echo "$width columns: $(status)"
+done
+T resize-window -t xm -x 160
+T send-keys -t xm q
+finish 9 0
 
 echo "PASS"

@@ -11,11 +11,6 @@
 #include "tools/soundtrack/soundtrack.h"
 #include "tools/soundtrack/synth.h"
 
-#ifndef VEXEL_SCORE_DIR
-#define VEXEL_SCORE_DIR "tools/soundtrack/score"
-#endif
-const char* const kSoundtrackScoreDir = VEXEL_SCORE_DIR;
-
 namespace {
 
 struct Line {
@@ -330,19 +325,10 @@ struct Compiler {
   }
 };
 
-bool ReadLines(const std::string& dir, std::vector<Line>& out, std::string& error) {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.path().extension() == ".txt" && e.path().filename() != "README.txt") files.push_back(e.path());
-  if (ec || files.empty()) {
-    error = "no score in " + dir;
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    std::ifstream in(f);
+// Splits the score's files, in the order given, into lines of words.
+void SplitLines(const std::vector<ScoreFile>& files, std::vector<Line>& out) {
+  for (const ScoreFile& f : files) {
+    std::istringstream in(f.text);
     std::string text;
     for (int n = 1; std::getline(in, text); ++n) {
       // '#' starts a comment at the start of a line or after a space; inside a word it is a sharp.
@@ -352,25 +338,61 @@ bool ReadLines(const std::string& dir, std::vector<Line>& out, std::string& erro
           break;
         }
       std::istringstream words(text);
-      Line l{f.filename().string() + ":" + std::to_string(n), {}};
+      Line l{f.name + ":" + std::to_string(n), {}};
       for (std::string w; words >> w;) l.words.push_back(w);
       if (!l.words.empty()) out.push_back(std::move(l));
     }
   }
-  return true;
 }
 
 }  // namespace
 
-bool SoundtrackCompile(const std::string& scoreDir, XmSongData& song, std::string& error) {
+bool SoundtrackReadScore(const std::string& dir, std::vector<ScoreFile>& files, std::string& error) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> paths;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().extension() == ".txt" && e.path().filename() != "README.txt") paths.push_back(e.path());
+  if (ec || paths.empty()) {
+    error = "no score in " + dir;
+    return false;
+  }
+  std::sort(paths.begin(), paths.end());
+  files.clear();
+  for (const fs::path& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    files.push_back({path.filename().string(), text.str()});
+  }
+  return true;
+}
+
+bool SoundtrackCompile(const std::vector<ScoreFile>& files, XmSongData& song, std::string& error) {
   song = XmSongData();
   song.tracker = "Vexel score compiler";
   Compiler c{song, error, {}, {}, {}, {}, 0};
-  return ReadLines(scoreDir, c.lines, error) && c.Run();
+  if (files.empty()) {
+    error = "no score";
+    return false;
+  }
+  SplitLines(files, c.lines);
+  return c.Run();
+}
+
+bool SoundtrackCompile(const std::string& scoreDir, XmSongData& song, std::string& error) {
+  std::vector<ScoreFile> files;
+  return SoundtrackReadScore(scoreDir, files, error) && SoundtrackCompile(files, song, error);
+}
+
+std::vector<uint8_t> SoundtrackSong(const std::vector<ScoreFile>& files, std::string& error) {
+  XmSongData song;
+  if (!SoundtrackCompile(files, song, error)) return {};
+  return XmWrite(song);
 }
 
 std::vector<uint8_t> SoundtrackSong(const std::string& scoreDir, std::string& error) {
-  XmSongData song;
-  if (!SoundtrackCompile(scoreDir, song, error)) return {};
-  return XmWrite(song);
+  std::vector<ScoreFile> files;
+  if (!SoundtrackReadScore(scoreDir, files, error)) return {};
+  return SoundtrackSong(files, error);
 }

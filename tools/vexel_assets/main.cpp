@@ -90,7 +90,7 @@ int Generate(const fs::path& dir) {
   if (ec) return Fail("cannot create " + dir.string() + ": " + ec.message());
   std::string error;
   if (!WriteFile(dir / "kwo.dat", GenerateArchive(), error)) return Fail(error);
-  std::vector<uint8_t> song = SoundtrackSong(kSoundtrackScoreDir, error);
+  std::vector<uint8_t> song = SoundtrackSong(SoundtrackBuiltInScore(), error);
   if (song.empty()) return Fail("score: " + error);
   if (!WriteFile(dir / "kwo.xm", song, error)) return Fail(error);
   return 0;

@@ -1,87 +1,13 @@
-// info.cpp — --info: the module's header, order table, patterns, instruments and samples.
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
+// info.cpp — --info: the module's header, length, order table, patterns, instruments and samples,
+// all from the loaded song; the length from a walk that mixes nothing.
+#include "tools/vexel_xm/info.h"
 
-#include "music/song.h"
-#include "tools/vexel_xm/vexel_xm.h"
+#include <cstdio>
+
+#include "tools/vexel_xm/clock.h"
+#include "tools/vexel_xm/playthrough.h"
 
 namespace {
-
-// The file's bytes, or its first `limit` bytes; empty when it cannot be read.
-std::vector<uint8_t> ReadFile(const std::string& path, size_t limit = SIZE_MAX) {
-  std::vector<uint8_t> file;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t chunk[65536];
-    size_t n;
-    while (file.size() < limit && (n = std::fread(chunk, 1, std::min(sizeof chunk, limit - file.size()), f)) > 0)
-      file.insert(file.end(), chunk, chunk + n);
-    std::fclose(f);
-  }
-  return file;
-}
-
-// A text field of the file: at most size bytes from offset, blanks and NULs trimmed from the end,
-// control characters shown as spaces; "" where the file is shorter.
-std::string TextAt(const std::vector<uint8_t>& file, uint64_t offset, size_t size) {
-  if (offset >= file.size()) return "";
-  if (size > file.size() - offset) size = size_t(file.size() - offset);
-  std::string text(reinterpret_cast<const char*>(file.data() + offset), size);
-  if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return text;
-}
-
-uint32_t U32At(const std::vector<uint8_t>& file, uint64_t offset) {
-  if (offset + 4 > file.size()) return 0;
-  const uint8_t* p = file.data() + offset;
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t U16At(const std::vector<uint8_t>& file, uint64_t offset) {
-  if (offset + 2 > file.size()) return 0;
-  return uint16_t(file[offset] | file[offset + 1] << 8);
-}
-
-// The names of the instruments and their samples, which the loader has no use for, found by
-// walking the file the way the loader does: patterns, then per instrument its header, sample
-// headers and sample data. Names of a part the file does not hold stay empty.
-struct Names {
-  std::vector<std::string> instruments;
-  std::vector<std::vector<std::string>> samples;
-};
-
-Names ReadNames(const std::vector<uint8_t>& file, int instrumentCount) {
-  Names names;
-  names.instruments.resize(size_t(instrumentCount));
-  names.samples.resize(size_t(instrumentCount));
-  uint64_t at = 60 + uint64_t(U32At(file, 60));
-  const int patterns = U16At(file, 70);
-  for (int p = 0; p < patterns && at < file.size(); ++p) {
-    const uint32_t headerLength = U32At(file, at);
-    at += (headerLength > 9 ? headerLength : 9) + U16At(file, at + 7);
-  }
-  for (int i = 0; i < instrumentCount && at < file.size(); ++i) {
-    const uint64_t start = at;
-    names.instruments[size_t(i)] = TextAt(file, start + 4, 22);
-    const int sampleCount = U16At(file, start + 27);
-    const uint32_t sampleHeaderSize = sampleCount > 0 ? U32At(file, start + 29) : 0;
-    const uint64_t stride = sampleHeaderSize > 40 ? sampleHeaderSize : 40;
-    at = start + U32At(file, start);
-    if (at <= start) break;  // a header that claims no size: nothing after it can be trusted
-    uint64_t data = 0;
-    for (int s = 0; s < sampleCount && s < InstrumentMaxSamples; ++s) {
-      names.samples[size_t(i)].push_back(TextAt(file, at + 18, 22));
-      data += U32At(file, at);
-      at += stride;
-    }
-    at += data;
-  }
-  return names;
-}
 
 std::string Quoted(const std::string& name) { return name.empty() ? "" : " \"" + name + "\""; }
 
@@ -104,33 +30,29 @@ void PrintEnvelope(const char* what, uint8_t type, int points, int sustain, int 
   std::printf("\n");
 }
 
-// The header's song name and tracker name, which the loader has no use for.
-constexpr uint64_t TitleAt = 17, TrackerAt = 38;
-constexpr size_t HeaderNameBytes = 20;
-
 }  // namespace
 
-std::string XmSongTitle(const std::string& path) {
-  return TextAt(ReadFile(path, TitleAt + HeaderNameBytes), TitleAt, HeaderNameBytes);
+std::string XmNameText(const char* field, size_t size) {
+  std::string text(field, size);
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return text;
 }
 
-int XmPrintInfo(const XmPlayerOptions& options, Song* song) {
-  const std::vector<uint8_t> file = ReadFile(options.song);
-  const Names names = ReadNames(file, song->instrumentCount);
-  std::printf("%s: \"%s\", made with \"%s\"\n", options.song.c_str(),
-              TextAt(file, TitleAt, HeaderNameBytes).c_str(), TextAt(file, TrackerAt, HeaderNameBytes).c_str());
+int XmPrintInfo(const std::string& path, Song* song, int rate) {
+  std::printf("%s: \"%s\", made with \"%s\"\n", path.c_str(), XmNameText(song->title, sizeof song->title).c_str(),
+              XmNameText(song->tracker, sizeof song->tracker).c_str());
   std::printf("orders %d, restart at %d, channels %d, patterns %d, instruments %d\n", song->songLength,
               song->restartPosition, song->channelCount, song->patternRecordCount, song->instrumentCount);
   std::printf("%s frequencies, speed %d, BPM %d\n", (song->flags & SongFlagLinear) ? "linear" : "Amiga",
               song->defaultSpeed, song->defaultBpm);
-  // Where the song ends depends on its jumps, breaks and loops as they play out: render it.
-  XmPlayerOptions once = options;
-  once.loops = 1;
-  once.seconds = -1;
-  uint64_t frames = 0;
-  if (XmRenderOffline(once, song, [](const int16_t*, size_t, void*) { return true; }, nullptr, &frames))
-    std::printf("duration %s once through%s\n", XmClock(frames, options.rate).c_str(),
-                XmPlaythroughCapped() ? " (cut off: it never comes round)" : "");
+  // Where the song ends depends on its jumps, breaks and loops as they play out: walk it.
+  bool capped = false;
+  const uint64_t frames = XmPassLength(song, rate, nullptr, &capped);
+  std::printf("duration %s once through (%llu frames at %d Hz)%s\n", XmClock(frames, rate).c_str(),
+              (unsigned long long)frames, rate, capped ? ", cut off: it never comes round" : "");
   std::printf("order table:");
   for (int o = 0; o < song->songLength && o < 256; ++o) std::printf(" %d", song->orderTable[o]);
   std::printf("\n");
@@ -142,7 +64,7 @@ int XmPrintInfo(const XmPlayerOptions& options, Song* song) {
   }
   for (int i = 0; i < song->instrumentCount; ++i) {
     const Instrument& ins = song->instruments[i];
-    std::printf("instrument %d%s: %d sample%s, fadeout %u", i + 1, Quoted(names.instruments[size_t(i)]).c_str(),
+    std::printf("instrument %d%s: %d sample%s, fadeout %u", i + 1, Quoted(XmNameText(ins.name, sizeof ins.name)).c_str(),
                 ins.sampleCount, ins.sampleCount == 1 ? "" : "s", unsigned(ins.fadeout));
     if (ins.vibratoDepth)
       std::printf(", auto-vibrato type %d sweep %d depth %d rate %d", ins.vibratoType, ins.vibratoSweep,
@@ -155,9 +77,8 @@ int XmPrintInfo(const XmPlayerOptions& options, Song* song) {
                   ins.panningLoopEnd);
     for (int s = 0; s < ins.sampleCount && s < InstrumentMaxSamples; ++s) {
       const Sample* sm = ins.samples[s];
-      const std::vector<std::string>& sampleNames = names.samples[size_t(i)];
-      const std::string name = size_t(s) < sampleNames.size() ? Quoted(sampleNames[size_t(s)]) : "";
-      std::printf("    sample %d%s: %u samples, %s", s + 1, name.c_str(), sm->length, LoopName(sm->loopType));
+      std::printf("    sample %d%s: %u samples, %s", s + 1, Quoted(XmNameText(sm->name, sizeof sm->name)).c_str(),
+                  sm->length, LoopName(sm->loopType));
       if (sm->loopType == SampleLoopForward || sm->loopType == SampleLoopPingPong)
         std::printf(" %u-%u", sm->loopStart, sm->loopStart + sm->loopLength);
       std::printf(", volume %d, finetune %d, panning %d, relative note %+d\n", sm->volume, sm->finetune, sm->panning,

@@ -1,31 +1,21 @@
 // playthrough.cpp — tells when a song has played through: its order sequence comes back to a
 // row it has played, a time limit is reached, or a pass runs on without end. Counts the
-// passes and the song's own time, and stops the song after the last pass.
-#include <atomic>
-#include <bitset>
+// passes and the song's own time, notes row starts for --positions, and stops the song after
+// the last pass.
+#include "tools/vexel_xm/playthrough.h"
+
+#include <cinttypes>
 
 #include "music/player_control.h"
+#include "music/song_walk.h"
 #include "music/sound.h"
-#include "tools/vexel_xm/vexel_xm.h"
+#include "music/voice.h"
+#include "music/xm.h"
 
 namespace {
 
-// All of this is touched by the tick routine below, which the renderer calls with the SoundPlayer().lock
-// held; the main thread reads the atomics only.
-SongTickRoutine InnerTick = nullptr;
-int Loops = 1;               // 0: endlessly
-bool HasLimit = false;
-uint64_t LimitFrames = 0;
-uint64_t PassCapFrames = 0;  // a pass this long counts as played through
-uint64_t PassFrames = 0;
-uint32_t SeenJumps = 0;
-std::bitset<256 * 256> Visited;  // (order, row) pairs taken up in this pass
-
-std::atomic<bool> Ended{false};
-std::atomic<bool> Capped{false};
-std::atomic<int> Passes{0};
-std::atomic<uint64_t> SongFrames{0};
-std::atomic<uint64_t> EndFrame{0};
+// The watch the wrapped routine works for: the song's tick routine carries no pointer of ours.
+XmWatch* Watching = nullptr;
 
 // Where the next row start will take the song, clamped as the engine clamps it.
 void NextPosition(const Song* song, int* order, int* row) {
@@ -39,64 +29,114 @@ void NextPosition(const Song* song, int* order, int* row) {
   *row = r & 255;
 }
 
-void Stop(Song* song) {
+void Stop(XmWatch* w, Song* song) {
   // The renderer keeps the song in its list but mixes nothing for it any more: what was
   // rendered up to here is the whole song.
   song->playing = 0;
-  EndFrame.store(SoundRenderFrame());
-  Ended.store(true);
+  w->ended.store(true);
 }
 
 void TickWatched(Song* song, void* context) {
-  if (Ended.load(std::memory_order_relaxed)) return;
-  if (song->tick == 0) {
+  XmWatch* w = Watching;
+  if (w->ended.load(std::memory_order_relaxed)) return;
+  const bool rowStart = song->tick == 0;
+  if (rowStart) {
     int order, row;
     NextPosition(song, &order, &row);
     const uint32_t jumps = SongOrderJumps();
-    if (jumps != SeenJumps) {
+    bool newPass = false;
+    if (jumps != w->seenJumps) {
       // The listener moved the song: a new pass starts where it was sent.
-      SeenJumps = jumps;
-      Visited.reset();
-      PassFrames = 0;
-    } else if ((song->nextOrder >= 0 && Visited[size_t(order) * 256 + size_t(row)]) || PassFrames >= PassCapFrames) {
+      w->seenJumps = jumps;
+      newPass = true;
+    } else if ((song->nextOrder >= 0 && w->visited[size_t(order) * 256 + size_t(row)]) ||
+               w->passFrames >= w->passCapFrames) {
       // Only a change of order can complete a pass: a pattern loop repeats rows of one order
       // on purpose, and a song that wraps or jumps back comes round through an order change.
-      if (PassFrames >= PassCapFrames) Capped.store(true);
-      const int passes = Passes.fetch_add(1) + 1;
-      if (Loops > 0 && passes >= Loops) return Stop(song);
-      Visited.reset();
-      PassFrames = 0;
+      if (w->passFrames >= w->passCapFrames) w->capped.store(true);
+      const int passes = w->passes.fetch_add(1) + 1;
+      if (w->loops > 0 && passes >= w->loops) return Stop(w, song);
+      newPass = true;
     }
-    if (HasLimit && SongFrames.load(std::memory_order_relaxed) >= LimitFrames) return Stop(song);
-    Visited[size_t(order) * 256 + size_t(row)] = true;
+    if (newPass) {
+      w->visited.reset();
+      w->passFrames = 0;
+      // The clock reads where the pass has come to in the song.
+      const uint32_t at = w->rowFrames ? (*w->rowFrames)[size_t(order) * 256 + size_t(row)] : UINT32_MAX;
+      w->position.store(at != UINT32_MAX ? at : 0, std::memory_order_relaxed);
+    }
+    if (w->hasLimit && w->songFrames.load(std::memory_order_relaxed) >= w->limitFrames) return Stop(w, song);
+    w->visited[size_t(order) * 256 + size_t(row)] = true;
   }
-  if (InnerTick) InnerTick(song, context);
+  if (w->innerTick) w->innerTick(song, context);
+  if (rowStart && w->positions) {
+    // Noted after the tick ran, with the order and row the engine took up and plays (a break
+    // past a short pattern plays row 0, whatever the break said).
+    int order = 0, row = 0;
+    XmPlayingPosition(song, &order, &row);
+    const int pattern = order >= 0 && order < 256 ? song->orderTable[order] : -1;
+    std::fprintf(w->positions, "%" PRIu64 "\t%d\t%d\t%d\n", SoundRenderFrame(), order, pattern, row);
+  }
   const uint64_t frames = song->samplesPerTick > 0 ? uint64_t(song->samplesPerTick) : 1;
-  SongFrames.fetch_add(frames, std::memory_order_relaxed);
-  PassFrames += frames;
+  w->songFrames.fetch_add(frames, std::memory_order_relaxed);
+  w->position.fetch_add(frames, std::memory_order_relaxed);
+  w->passFrames += frames;
+}
+
+// The walk's watch: notes the frame at which each row first starts.
+std::vector<uint32_t>* WalkRows = nullptr;
+SongTickRoutine WalkInner = nullptr;
+uint64_t WalkFrames = 0;
+void TickNoted(Song* song, void* context) {
+  if (song->tick == 0 && WalkRows) {
+    int order, row;
+    NextPosition(song, &order, &row);
+    uint32_t& at = (*WalkRows)[size_t(order) * 256 + size_t(row)];
+    if (at == UINT32_MAX) at = uint32_t(std::min<uint64_t>(WalkFrames, UINT32_MAX - 1));
+  }
+  WalkInner(song, context);
+  if (song->playing) WalkFrames += uint64_t(song->samplesPerTick > 0 ? song->samplesPerTick : 1);
 }
 
 }  // namespace
 
-void XmPlaythroughWatch(Song* song, int loops, int rate, double seconds) {
-  InnerTick = song->tickRoutine;
+void XmWatchSong(XmWatch* w, Song* song, int loops, int rate, double seconds) {
+  if (song->tickRoutine != TickWatched) w->innerTick = song->tickRoutine;
   song->tickRoutine = TickWatched;
-  Loops = loops;
-  HasLimit = seconds >= 0;
-  LimitFrames = HasLimit ? uint64_t(seconds * rate + 0.5) : 0;
-  PassCapFrames = uint64_t(XmPassCapSeconds) * uint64_t(rate);
-  PassFrames = 0;
-  SeenJumps = SongOrderJumps();
-  Visited.reset();
-  Ended = false;
-  Capped = false;
-  Passes = 0;
-  SongFrames = 0;
-  EndFrame = 0;
+  Watching = w;
+  w->loops = loops;
+  w->hasLimit = seconds >= 0;
+  w->limitFrames = w->hasLimit ? uint64_t(seconds * rate + 0.5) : 0;
+  w->passCapFrames = uint64_t(XmPassCapSeconds) * uint64_t(rate);
+  w->passFrames = 0;
+  w->seenJumps = SongOrderJumps();
+  w->visited.reset();
+  w->ended = false;
+  w->capped = false;
+  w->passes = 0;
+  w->songFrames = 0;
+  w->position = 0;
 }
 
-bool XmPlaythroughEnded() { return Ended.load(); }
-bool XmPlaythroughCapped() { return Capped.load(); }
-int XmPlaythroughPasses() { return Passes.load(); }
-uint64_t XmPlaythroughSongFrames() { return SongFrames.load(); }
-uint64_t XmPlaythroughEndFrame() { return EndFrame.load(); }
+uint64_t XmPassLength(Song* song, int rate, std::vector<uint32_t>* rowFrames, bool* capped) {
+  const SongTickRoutine own = song->tickRoutine;
+  XmWatch* const previous = Watching;
+  XmWatch watch;
+  XmWatchSong(&watch, song, 1, rate, -1);
+  if (rowFrames) rowFrames->assign(256 * 256, UINT32_MAX);
+  WalkRows = rowFrames;
+  WalkInner = song->tickRoutine;
+  WalkFrames = 0;
+  song->tickRoutine = TickNoted;
+  // The walk times ticks at the mixer's rate; with no sound open that rate is ours to set.
+  // (Live play walks with the sound layer open at that rate already: then nothing is written.)
+  const int32_t mixRate = SoundPlayer().mixer.rate;
+  if (mixRate != rate) SoundPlayer().mixer.rate = rate;
+  const uint64_t frames = SongWalk(song, UINT64_MAX);
+  if (mixRate != rate) SoundPlayer().mixer.rate = mixRate;
+  song->tickRoutine = own;
+  WalkRows = nullptr;
+  Watching = previous;
+  if (capped) *capped = watch.capped.load();
+  return frames;
+}

@@ -1,6 +1,7 @@
 // terminal.cpp — raw keys for live play and a terminal that is always given back: the saved
 // settings are restored by the destructor on every way out of play, and by the Ctrl-Z handler
-// while the player is stopped.
+// while the player is stopped. Raw mode is taken up only while the player is in the terminal's
+// foreground, so that after Ctrl-Z and bg, or started with &, it plays on without touching it.
 #include "tools/vexel_xm/terminal.h"
 
 #include <poll.h>
@@ -35,7 +36,9 @@ void Install(int sig, void (*handler)(int), struct sigaction* old, int flags = 0
   sigaction(sig, &action, old);
 }
 
-// Ctrl-Z: give the shell its terminal back, stop, and take raw mode up again on continuing.
+// Ctrl-Z: give the shell its terminal back and stop. Raw mode is taken up again by the next
+// Next() once the player is back in the foreground (fg); continued in the background (bg) it
+// leaves the terminal alone.
 // The handler is installed with SA_NODEFER, so that the SIGTSTP it raises with the default
 // action stops the process at once instead of waiting until the handler returns. tcsetattr,
 // sigaction, sigprocmask and raise may be called from a signal handler.
@@ -55,15 +58,17 @@ void OnStop(int) {
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
   }
+  RawActive = 0;
   Install(SIGTSTP, SIG_DFL, nullptr);
   raise(SIGTSTP);
   // Here again after SIGCONT.
   Install(SIGTSTP, OnStop, nullptr, SA_NODEFER);
-  if (RawActive) tcsetattr(STDIN_FILENO, TCSANOW, &Raw);
   errno = saved;
 }
 
-struct sigaction OldInt, OldTerm, OldHup, OldStop;
+struct sigaction OldInt, OldTerm, OldHup, OldStop, OldTtou;
+
+bool Foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
 // Reads what is there within ms; 0 when nothing came.
 ssize_t ReadKeys(unsigned char* buffer, size_t size, int ms) {
@@ -95,24 +100,44 @@ XmTerminal::XmTerminal() {
   Install(SIGINT, OnQuitSignal, &OldInt);
   Install(SIGTERM, OnQuitSignal, &OldTerm);
   Install(SIGHUP, OnQuitSignal, &OldHup);
-  // A player started in the background (vexel-xm song.xm &) leaves the terminal to the shell:
-  // changing it from there would stop the player with SIGTTOU.
-  if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp() || tcgetattr(STDIN_FILENO, &Saved) != 0) return;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &Saved) != 0) return;
+  tty_ = true;
   Raw = Saved;
   // Keys one at a time and unechoed; ISIG stays, so Ctrl-C still raises SIGINT.
   Raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
   Raw.c_cc[VMIN] = 0;
   Raw.c_cc[VTIME] = 0;
-  active_ = tcsetattr(STDIN_FILENO, TCSANOW, &Raw) == 0;
-  RawActive = active_;
-  if (active_) Install(SIGTSTP, OnStop, &OldStop, SA_NODEFER);
+  // A write to the terminal from the background (a race with the shell taking it back) goes
+  // through instead of stopping the player: it only ever writes in the foreground otherwise.
+  Install(SIGTTOU, SIG_IGN, &OldTtou);
+  Install(SIGTSTP, OnStop, &OldStop, SA_NODEFER);
+  Sync();
+}
+
+void XmTerminal::Sync() {
+  if (!tty_) return;
+  // A player started in the background (vexel-xm song.xm &) leaves the terminal to the shell,
+  // and takes keys once it is brought to the foreground.
+  if (Foreground()) {
+    if (!RawActive && tcsetattr(STDIN_FILENO, TCSANOW, &Raw) == 0) RawActive = 1;
+  } else {
+    RawActive = 0;
+  }
+  active_ = RawActive;
+}
+
+bool XmTerminal::Interactive() {
+  Sync();
+  return active_;
 }
 
 XmTerminal::~XmTerminal() {
-  if (active_) {
+  if (tty_) {
     sigaction(SIGTSTP, &OldStop, nullptr);
+    // In the background the terminal is the shell's, set as it keeps it.
+    if (RawActive && Foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
     RawActive = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+    sigaction(SIGTTOU, &OldTtou, nullptr);
   }
   sigaction(SIGINT, &OldInt, nullptr);
   sigaction(SIGTERM, &OldTerm, nullptr);
@@ -123,6 +148,7 @@ int XmTerminal::Signal() { return NotedSignal.load(); }
 
 XmKey XmTerminal::Next(int ms) {
   if (NotedSignal) return XmKey::None;
+  Sync();
   if (!active_) {
     // poll returns early when a signal arrives, so Ctrl-C and SIGTERM are seen at once.
     poll(nullptr, 0, ms);

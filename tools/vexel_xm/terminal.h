@@ -8,7 +8,7 @@ enum class XmKey { None, Quit, Pause, NextOrder, PreviousOrder, NextSong, Previo
 class XmTerminal {
  public:
   // Puts standard input in raw mode (no line editing, no echo; Ctrl-C and Ctrl-Z keep their
-  // signals) when it is a terminal and the player is in its foreground. Installs the handlers
+  // signals) when it is a terminal, whenever the player is in its foreground. Installs the handlers
   // for SIGINT, SIGTERM and SIGHUP, which only note the signal, and for Ctrl-Z, which gives the
   // terminal back while stopped.
   XmTerminal();
@@ -18,14 +18,17 @@ class XmTerminal {
   XmTerminal& operator=(const XmTerminal&) = delete;
 
   // True when keys are read: standard input is a terminal and the player runs in its foreground.
-  bool Interactive() const { return active_; }
+  bool Interactive();
   // Waits up to ms for a key and returns it; None after the wait or for a key with no meaning.
-  // Without a terminal it just waits. Returns at once when a signal has been noted.
+  // Without a terminal, or in the background, it just waits. Returns at once when a signal has been noted.
   XmKey Next(int ms);
   // The signal noted since construction, 0 for none.
   static int Signal();
 
  private:
+  // Takes raw mode up in the foreground and lets it go in the background.
+  void Sync();
+  bool tty_ = false;
   bool active_ = false;
   unsigned char keys_[64] = {};  // read but not yet handed out
   size_t pending_ = 0;

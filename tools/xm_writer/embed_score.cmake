@@ -1,0 +1,23 @@
+# embed_score.cmake — run as cmake -DSCORE_DIR=... -DOUT=... -P embed_score.cmake: writes a C++
+# source that carries the soundtrack's score files (all *.txt but README.txt, in name order) as
+# byte arrays, so that the program compiles the score without the source tree.
+file(GLOB files RELATIVE ${SCORE_DIR} ${SCORE_DIR}/*.txt)
+list(REMOVE_ITEM files README.txt)
+list(SORT files)
+set(body "// Generated from tools/soundtrack/score by embed_score.cmake; do not edit.\n")
+string(APPEND body "#include \"tools/soundtrack/soundtrack.h\"\n\nnamespace {\n")
+set(entries "")
+set(index 0)
+foreach(name ${files})
+  file(READ ${SCORE_DIR}/${name} hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR bytes "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  string(APPEND body "const unsigned char kFile${index}[] = {${hex}0};\n")
+  string(APPEND entries "      {\"${name}\", std::string(reinterpret_cast<const char*>(kFile${index}), ${bytes})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::vector<ScoreFile>& SoundtrackBuiltInScore() {\n")
+string(APPEND body "  static const std::vector<ScoreFile> score = {\n${entries}  };\n  return score;\n}\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
