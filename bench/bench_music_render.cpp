@@ -56,13 +56,12 @@ void BM_RenderBlock(benchmark::State& state) {
   int block = 0;
   for (auto _ : state) {
     SoundRenderBlock(block);
-    block = block + 1 == BlockCount ? 0 : block + 1;
-    benchmark::DoNotOptimize(WaveBuffer[0]);
+    block = block + 1 == SoundPlayer().blockCount ? 0 : block + 1;
+    benchmark::DoNotOptimize(SoundPlayer().waveBuffer[0]);
   }
-  state.SetItemsProcessed(state.iterations() * BlockFrames);  // output frames
+  state.SetItemsProcessed(state.iterations() * SoundPlayer().blockFrames);  // output frames
   SongFree(song);
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
 }
 BENCHMARK(BM_RenderBlock)->Arg(6)->Arg(32)->Arg(256)->Unit(benchmark::kMicrosecond);
 
@@ -93,7 +92,7 @@ void BM_MixVoices(benchmark::State& state) {
       volume = volume == 100 ? 60 : 100;
       for (int v = 0; v < VoiceCount; ++v) VoiceSetVolume(v, volume);
     }
-    MixVoices(buffer.data(), &MixList, 884);
+    MixVoices(buffer.data(), &SoundPlayer().mixer.list, 884);
     benchmark::DoNotOptimize(buffer[0]);
   }
   state.SetItemsProcessed(state.iterations() * 884 * VoiceCount);  // voice frames

@@ -50,19 +50,18 @@ void BM_RenderSong(benchmark::State& state) {
   for (auto _ : state) {
     SongPlay(song);
     int block = 0;
-    for (int64_t done = 0; done < frames; done += BlockFrames) {
+    for (int64_t done = 0; done < frames; done += SoundPlayer().blockFrames) {
       SoundRenderBlock(block);
-      block = block + 1 == BlockCount ? 0 : block + 1;
+      block = block + 1 == SoundPlayer().blockCount ? 0 : block + 1;
     }
-    benchmark::DoNotOptimize(WaveBuffer[0]);
+    benchmark::DoNotOptimize(SoundPlayer().waveBuffer[0]);
     SongStop(song);
   }
   state.SetItemsProcessed(state.iterations() * frames);  // output frames
   state.counters["x_real_time"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
   SongFree(song);
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
   MixKernelUse(MixKernelBest());
 }
 BENCHMARK(BM_RenderSong)->Args({60, 0})->Args({60, 1})->Args({60, 2})->Unit(benchmark::kMillisecond);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SongPlay(song);
   const int blocks = RenderMs / 20;
   for (int k = 0; k < blocks; ++k) {
-    SoundRenderBlock(k % BlockCount);
+    SoundRenderBlock(k % SoundPlayer().blockCount);
     // A pattern loop back to row 0 reports row -1 until the next row begins.
     const int order = SongGetOrder(song), row = SongGetRow(song);
     if (order < 0 || order > 255 || row < -1 || row > 255) std::abort();

@@ -13,50 +13,46 @@
 #include "music/song.h"
 #include "music/voice.h"
 
-int32_t MixRate = 44100;
-int32_t RampFrames = 128;
-float RampFramesReciprocal = 1.0f / 128.0f;
-
-// While the pool exists, MixList holds exactly its voices in pool order: VoicePoolCreate links
-// them, nothing else links or unlinks a voice, and SoundClose empties the list and destroys the
-// pool under one hold of the MixerLock. MixVoices relies on it to walk the array instead.
-Voice* VoicePool = nullptr;
-Voice MixList = {&MixList, &MixList, -1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0};
-
-void MixerSetRate(int32_t rate) {
-  MixRate = rate;
-  RampFrames = static_cast<int32_t>(static_cast<int64_t>(rate) * 128 / 44100);
-  // Below 345 Hz the ramp would last no frame at all; a one-frame ramp keeps the division defined.
-  if (RampFrames < 1) RampFrames = 1;
-  RampFramesReciprocal = 1.0f / static_cast<float>(RampFrames);
+Mixer::Mixer() {
+  list.index = -1;
+  ListInit(&list);
 }
 
-bool VoicePoolCreate() {
-  ListInit(&MixList);
-  VoicePool = new (std::nothrow) Voice[VoiceCount]();
-  if (!VoicePool) return false;
+void MixerSetRate(Mixer* mixer, int32_t rate) {
+  mixer->rate = rate;
+  int32_t ramp = static_cast<int32_t>(static_cast<int64_t>(rate) * 128 / 44100);
+  // Below 345 Hz the ramp would last no frame at all; a one-frame ramp keeps the division defined.
+  if (ramp < 1) ramp = 1;
+  mixer->rampFrames = ramp;
+  mixer->rampFramesReciprocal = 1.0f / static_cast<float>(ramp);
+}
+
+bool VoicePoolCreate(Mixer* mixer) {
+  ListInit(&mixer->list);
+  mixer->pool = new (std::nothrow) Voice[VoiceCount]();
+  if (!mixer->pool) return false;
   for (int i = 0; i < VoiceCount; ++i) {
-    VoicePool[i].index = i;
-    ListAppend(&VoicePool[i], &MixList);
+    mixer->pool[i].index = i;
+    ListAppend(&mixer->pool[i], &mixer->list);
   }
   return true;
 }
 
-void VoicePoolDestroy() {
-  ListInit(&MixList);
-  delete[] VoicePool;
-  VoicePool = nullptr;
+void VoicePoolDestroy(Mixer* mixer) {
+  ListInit(&mixer->list);
+  delete[] mixer->pool;
+  mixer->pool = nullptr;
 }
 
-Voice* VoiceGet(int32_t index) {
-  if (!VoicePool || index < 0 || index >= VoiceCount) return nullptr;
-  return &VoicePool[index];
+Voice* VoiceGet(Mixer* mixer, int32_t index) {
+  if (!mixer->pool || index < 0 || index >= VoiceCount) return nullptr;
+  return &mixer->pool[index];
 }
 
 static uint32_t LoopEnd(const Sample* sample) { return sample->loopStart + sample->loopLength; }
 
-int32_t VoiceStart(int32_t index, const Sample* sample) {
-  Voice* voice = VoiceGet(index);
+int32_t VoiceStart(Mixer* mixer, int32_t index, const Sample* sample) {
+  Voice* voice = VoiceGet(mixer, index);
   if (!voice || !sample) return -1;
   voice->sample = sample;
   if (voice->startOffset >= LoopEnd(sample)) voice->startOffset = 0;
@@ -67,23 +63,24 @@ int32_t VoiceStart(int32_t index, const Sample* sample) {
   return index;
 }
 
-void VoiceStop(int32_t index) {
-  Voice* voice = VoiceGet(index);
+void VoiceStop(Mixer* mixer, int32_t index) {
+  Voice* voice = VoiceGet(mixer, index);
   if (!voice) return;
   voice->positionInt = 0;
   voice->positionFrac = 0;
   voice->sample = nullptr;
 }
 
-void VoiceSetFrequency(int32_t index, int32_t frequency) {
-  Voice* voice = VoiceGet(index);
-  if (!voice || MixRate <= 0) return;
+void VoiceSetFrequency(Mixer* mixer, int32_t index, int32_t frequency) {
+  Voice* voice = VoiceGet(mixer, index);
+  const int64_t rate = mixer->rate;
+  if (!voice || rate <= 0) return;
   voice->frequency = frequency;
   int64_t f = frequency;
   if (f < 100) f = 100;
   if (f > 705600) f = 705600;
-  voice->stepInt = static_cast<uint32_t>(f / MixRate);
-  voice->stepFrac = static_cast<uint32_t>((static_cast<uint64_t>(f % MixRate) << 32) / static_cast<uint64_t>(MixRate));
+  voice->stepInt = static_cast<uint32_t>(f / rate);
+  voice->stepFrac = static_cast<uint32_t>((static_cast<uint64_t>(f % rate) << 32) / static_cast<uint64_t>(rate));
 }
 
 static void VoiceUpdateGains(Voice* voice) {
@@ -91,15 +88,15 @@ static void VoiceUpdateGains(Voice* voice) {
   voice->rightGain = static_cast<uint8_t>(voice->panning * voice->volume / 255);
 }
 
-void VoiceSetVolume(int32_t index, int32_t volume) {
-  Voice* voice = VoiceGet(index);
+void VoiceSetVolume(Mixer* mixer, int32_t index, int32_t volume) {
+  Voice* voice = VoiceGet(mixer, index);
   if (!voice) return;
   voice->volume = volume;
   VoiceUpdateGains(voice);
 }
 
-void VoiceSetPanning(int32_t index, int32_t panning) {
-  Voice* voice = VoiceGet(index);
+void VoiceSetPanning(Mixer* mixer, int32_t index, int32_t panning) {
+  Voice* voice = VoiceGet(mixer, index);
   if (!voice) return;
   voice->panning = panning;
   VoiceUpdateGains(voice);
@@ -117,24 +114,26 @@ constexpr float kGainDivisor = 255.0f;
 // The ramp step is (target - current) scaled by 1/255 and 1/RampFrames as two products.
 constexpr float kGainScale = 1.0f / 255.0f;
 
-// The voice in hand. Kept static, as the routine only ever runs on the mixing thread.
-const int16_t* MixData;
-uint64_t MixPosition;
-uint64_t MixStep;
+// The voice in hand: its data, its position and step (32.32). Each MixVoices call has its own.
+struct Cursor {
+  const int16_t* data;
+  uint64_t position;
+  uint64_t step;
+};
 
-inline float Interpolate(uint64_t position) {
+inline float Interpolate(const Cursor& in, uint64_t position) {
   uint32_t i = static_cast<uint32_t>(position >> 32);
   uint32_t frac = static_cast<uint32_t>(position);
   float f = static_cast<float>(static_cast<int32_t>(frac >> 1)) * kFracScale;
-  float a = MixData[i];
-  float b = MixData[static_cast<size_t>(i) + 1];
+  float a = in.data[i];
+  float b = in.data[static_cast<size_t>(i) + 1];
   return a + f * (b - a);
 }
 
 // The fraction loses its lowest bit before every step, as the interpolation never used it.
-inline uint64_t Advance(uint64_t position, bool forward) {
+inline uint64_t Advance(const Cursor& in, uint64_t position, bool forward) {
   position &= ~uint64_t{1};
-  return forward ? position + MixStep : position - MixStep;
+  return forward ? position + in.step : position - in.step;
 }
 
 // The vector kernels walk positions as the progression e_k = q + k * d, where q is the position
@@ -142,19 +141,19 @@ inline uint64_t Advance(uint64_t position, bool forward) {
 // to even (backward): with the lowest bit cleared before every step, the other bits of the
 // position follow that progression exactly. After n >= 1 frames the position is e_n plus the
 // step's lowest bit, as n single steps leave it.
-uint64_t KernelStride(bool forward) {
-  const uint64_t odd = MixStep & 1;
-  return forward ? MixStep - odd : uint64_t{0} - (MixStep + odd);
+uint64_t KernelStride(const Cursor& in, bool forward) {
+  const uint64_t odd = in.step & 1;
+  return forward ? in.step - odd : uint64_t{0} - (in.step + odd);
 }
 
 // Runs the vector kernel over the first n frames (a multiple of its width) and moves the
 // position past them.
-void RenderKernel(float* out, int32_t n, bool forward, float gl, float gr, const float* rampLeft,
+void RenderKernel(Cursor& in, float* out, int32_t n, bool forward, float gl, float gr, const float* rampLeft,
                   const float* rampRight) {
-  const uint64_t q = MixPosition & ~uint64_t{1};
-  const uint64_t d = KernelStride(forward);
-  MixKernelRun(out, MixData, q, d, n, gl, gr, rampLeft, rampRight);
-  MixPosition = q + static_cast<uint64_t>(n) * d + (MixStep & 1);
+  const uint64_t q = in.position & ~uint64_t{1};
+  const uint64_t d = KernelStride(in, forward);
+  MixKernelRun(out, in.data, q, d, n, gl, gr, rampLeft, rampRight);
+  in.position = q + static_cast<uint64_t>(n) * d + (in.step & 1);
 }
 
 // Frames for the vector kernel out of c: none for the scalar kernel, and none where an index
@@ -166,20 +165,20 @@ int32_t KernelFrames(int32_t c, uint32_t loopEnd) {
 }
 
 // c frames at fixed gains: the vector kernel, then the rest two per iteration.
-void RenderFixed(float* out, int32_t c, bool forward, float gl, float gr, uint32_t loopEnd) {
+void RenderFixed(Cursor& in, float* out, int32_t c, bool forward, float gl, float gr, uint32_t loopEnd) {
   const int32_t n = KernelFrames(c, loopEnd);
   if (n > 0) {
-    RenderKernel(out, n, forward, gl, gr, nullptr, nullptr);
+    RenderKernel(in, out, n, forward, gl, gr, nullptr, nullptr);
     out += 2 * static_cast<size_t>(n);
     c -= n;
   }
-  uint64_t pos = MixPosition;
+  uint64_t pos = in.position;
   int32_t pairs = c >> 1;
   for (int32_t k = 0; k < pairs; ++k) {
-    float s0 = Interpolate(pos);
-    pos = Advance(pos, forward);
-    float s1 = Interpolate(pos);
-    pos = Advance(pos, forward);
+    float s0 = Interpolate(in, pos);
+    pos = Advance(in, pos, forward);
+    float s1 = Interpolate(in, pos);
+    pos = Advance(in, pos, forward);
     out[0] += s0 * gl;
     out[1] += s0 * gr;
     out[2] += s1 * gl;
@@ -187,17 +186,17 @@ void RenderFixed(float* out, int32_t c, bool forward, float gl, float gr, uint32
     out += 4;
   }
   if (c & 1) {
-    float s = Interpolate(pos);
+    float s = Interpolate(in, pos);
     out[0] += s * gl;
     out[1] += s * gr;
-    pos = Advance(pos, forward);
+    pos = Advance(in, pos, forward);
   }
-  MixPosition = pos;
+  in.position = pos;
 }
 
 // c frames with gains that grow by their steps after every frame. The gains are summed one frame
 // after the other, as the single-frame loop sums them, and handed to the vector kernel in runs.
-void RenderRamp(float* out, int32_t c, bool forward, float* gl, float* gr, float stepL, float stepR,
+void RenderRamp(Cursor& in, float* out, int32_t c, bool forward, float* gl, float* gr, float stepL, float stepR,
                 uint32_t loopEnd) {
   float l = *gl, r = *gr;
   constexpr int32_t kRun = 256;
@@ -210,24 +209,24 @@ void RenderRamp(float* out, int32_t c, bool forward, float* gl, float* gr, float
       l += stepL;
       r += stepR;
     }
-    RenderKernel(out, run, forward, 0.0f, 0.0f, left, right);
+    RenderKernel(in, out, run, forward, 0.0f, 0.0f, left, right);
     out += 2 * static_cast<size_t>(run);
     c -= run;
     n -= run;
   }
-  uint64_t pos = MixPosition;
+  uint64_t pos = in.position;
   for (int32_t k = 0; k < c; ++k) {
-    float s = Interpolate(pos);
+    float s = Interpolate(in, pos);
     out[0] += s * l;
     out[1] += s * r;
     out += 2;
     l += stepL;
     r += stepR;
-    pos = Advance(pos, forward);
+    pos = Advance(in, pos, forward);
   }
   *gl = l;
   *gr = r;
-  MixPosition = pos;
+  in.position = pos;
 }
 
 uint8_t GainFromFloat(float g) {
@@ -246,24 +245,24 @@ int64_t Mirror(uint64_t p, uint32_t b) {
 }
 
 // Handles a voice that has reached its boundary; false when the voice stops.
-bool CrossBoundary(Voice* voice, const Sample* sample) {
+bool CrossBoundary(Cursor& in, Voice* voice, const Sample* sample) {
   uint32_t s = sample->loopStart;
   uint32_t e = LoopEnd(sample);
   uint32_t len = sample->loopLength;
   if (sample->loopType == SampleLoopForward && len != 0) {
-    uint32_t ip = static_cast<uint32_t>(MixPosition >> 32);
+    uint32_t ip = static_cast<uint32_t>(in.position >> 32);
     if (ip >= e) ip -= ((ip - e) / len + 1) * len;
-    MixPosition = (static_cast<uint64_t>(ip) << 32) | static_cast<uint32_t>(MixPosition);
+    in.position = (static_cast<uint64_t>(ip) << 32) | static_cast<uint32_t>(in.position);
     return true;
   }
   if (sample->loopType == SampleLoopPingPong && len != 0) {
     const int64_t s64 = static_cast<int64_t>(uint64_t{s} << 32), e64 = static_cast<int64_t>(uint64_t{e} << 32);
     int64_t p;
     if (voice->direction == VoiceForward) {
-      p = Mirror(MixPosition, e);
+      p = Mirror(in.position, e);
       voice->direction = VoiceBackward;
     } else {
-      p = Mirror(MixPosition, s);
+      p = Mirror(in.position, s);
       voice->direction = VoiceForward;
     }
     // Usually one reflection; a loop shorter than the step may need more before the
@@ -276,32 +275,31 @@ bool CrossBoundary(Voice* voice, const Sample* sample) {
         p = Mirror(static_cast<uint64_t>(p), e);
         voice->direction = VoiceBackward;
       } else {
-        MixPosition = static_cast<uint64_t>(p);
+        in.position = static_cast<uint64_t>(p);
         return true;
       }
     }
-    MixPosition = uint64_t{s} << 32;  // a pathological loop: park at its start
+    in.position = uint64_t{s} << 32;  // a pathological loop: park at its start
     voice->direction = VoiceForward;
     return true;
   }
   voice->sample = nullptr;
-  MixPosition = 0;
+  in.position = 0;
   return false;
 }
 
-void MixVoice(Voice* voice, float* out, int32_t frames) {
+void MixVoice(const Mixer* mixer, Voice* voice, float* out, int32_t frames) {
   const Sample* sample = voice->sample;
-  MixData = sample->data;
-  MixPosition = (static_cast<uint64_t>(voice->positionInt) << 32) | voice->positionFrac;
-  MixStep = (static_cast<uint64_t>(voice->stepInt) << 32) | voice->stepFrac;
+  Cursor in{sample->data, (static_cast<uint64_t>(voice->positionInt) << 32) | voice->positionFrac,
+            (static_cast<uint64_t>(voice->stepInt) << 32) | voice->stepFrac};
   const uint64_t s24 = (static_cast<uint64_t>(voice->stepInt) << 24) | (voice->stepFrac >> 8);
   int32_t remaining = frames;
 
   while (remaining > 0) {
     const bool forward = voice->direction != VoiceBackward;
     // 1. Frames to the boundary: the loop end going forward, the loop start going back.
-    uint64_t d = forward ? (static_cast<uint64_t>(LoopEnd(sample)) << 32) - MixPosition
-                         : MixPosition - (static_cast<uint64_t>(sample->loopStart) << 32);
+    uint64_t d = forward ? (static_cast<uint64_t>(LoopEnd(sample)) << 32) - in.position
+                         : in.position - (static_cast<uint64_t>(sample->loopStart) << 32);
     int32_t c = remaining;
     bool reached = false;
     if ((d >> 32) < (uint64_t{1} << 24) && (s24 != 0 || d == 0)) {
@@ -323,12 +321,12 @@ void MixVoice(Voice* voice, float* out, int32_t frames) {
       voice->rampStepLeft = 0.0f;
       voice->rampStepRight = 0.0f;
       if (voice->leftGain != voice->currentLeft) {
-        voice->rampStepLeft = static_cast<float>(voice->leftGain - voice->currentLeft) * kGainScale * RampFramesReciprocal;
-        voice->rampFramesLeft = RampFrames;
+        voice->rampStepLeft = static_cast<float>(voice->leftGain - voice->currentLeft) * kGainScale * mixer->rampFramesReciprocal;
+        voice->rampFramesLeft = mixer->rampFrames;
       }
       if (voice->rightGain != voice->currentRight) {
-        voice->rampStepRight = static_cast<float>(voice->rightGain - voice->currentRight) * kGainScale * RampFramesReciprocal;
-        voice->rampFramesLeft = RampFrames;
+        voice->rampStepRight = static_cast<float>(voice->rightGain - voice->currentRight) * kGainScale * mixer->rampFramesReciprocal;
+        voice->rampFramesLeft = mixer->rampFrames;
       }
     }
     const bool ramping = voice->rampFramesLeft != 0;
@@ -342,39 +340,40 @@ void MixVoice(Voice* voice, float* out, int32_t frames) {
       if (c > 0) {
         float gl = static_cast<float>(voice->currentLeft) / kGainDivisor;
         float gr = static_cast<float>(voice->currentRight) / kGainDivisor;
-        RenderRamp(out, c, forward, &gl, &gr, voice->rampStepLeft, voice->rampStepRight, LoopEnd(sample));
+        RenderRamp(in, out, c, forward, &gl, &gr, voice->rampStepLeft, voice->rampStepRight, LoopEnd(sample));
         voice->currentLeft = GainFromFloat(gl);
         voice->currentRight = GainFromFloat(gr);
         voice->rampFramesLeft -= c;
       }
     } else if (c > 0) {
-      RenderFixed(out, c, forward, static_cast<float>(voice->leftGain) / kGainDivisor,
+      RenderFixed(in, out, c, forward, static_cast<float>(voice->leftGain) / kGainDivisor,
                   static_cast<float>(voice->rightGain) / kGainDivisor, LoopEnd(sample));
     }
     out += 2 * static_cast<size_t>(c);
     remaining -= c;
 
     // 6. Loop, reverse or stop at the boundary.
-    if (reached && !CrossBoundary(voice, sample)) break;
+    if (reached && !CrossBoundary(in, voice, sample)) break;
   }
   // 7.
-  voice->positionInt = static_cast<uint32_t>(MixPosition >> 32);
-  voice->positionFrac = static_cast<uint32_t>(MixPosition);
+  voice->positionInt = static_cast<uint32_t>(in.position >> 32);
+  voice->positionFrac = static_cast<uint32_t>(in.position);
 }
 
 }  // namespace
 
-void MixVoices(float* buffer, Voice* list, int32_t frames) {
+void MixVoices(const Mixer* mixer, float* buffer, Voice* list, int32_t frames) {
   if (frames < 1 || !buffer || !list) return;
   // The whole pool in list order: the same voices in the same order, but looked at with loads
   // that do not wait for one another, where following the links cost a tenth of all rendering.
-  if (list == &MixList && VoicePool) {
+  if (list == &mixer->list && mixer->pool) {
+    Voice* pool = mixer->pool;
     for (int i = 0; i < VoiceCount; ++i)
-      if (VoicePool[i].sample) MixVoice(&VoicePool[i], buffer, frames);
+      if (pool[i].sample) MixVoice(mixer, &pool[i], buffer, frames);
     return;
   }
   for (Voice* voice = list->next; voice != list; voice = voice->next) {
-    if (voice->sample) MixVoice(voice, buffer, frames);
+    if (voice->sample) MixVoice(mixer, voice, buffer, frames);
   }
 }
 

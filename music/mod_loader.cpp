@@ -107,7 +107,7 @@ bool ModLoad(Song* song, SoundFile* file) {
   song->instruments = new (std::nothrow) Instrument[kInstruments]();
   if (!song->instruments) return Fail("out of memory");
   for (int i = 0; i < kInstruments; ++i)
-    for (Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
+    for (const Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
   for (int i = 0; i < kInstruments; ++i) {
     const uint8_t* h = head + 20 + 30 * i;
     Instrument& ins = song->instruments[i];
@@ -138,8 +138,9 @@ bool ModLoad(Song* song, SoundFile* file) {
   }
 
   for (int i = 0; i < kInstruments; ++i) {
-    Sample* sample = song->instruments[i].samples[0];
     if (song->instruments[i].sampleCount == 0) continue;
+    // Below the sample count the slot holds the record made above, not the read-only stand-in.
+    Sample* sample = const_cast<Sample*>(song->instruments[i].samples[0]);
     sample->data = new (std::nothrow) int16_t[size_t(sample->length) + 8]();
     if (!sample->data) return Fail("out of memory");
     uint8_t* bytes = reinterpret_cast<uint8_t*>(sample->data) + sample->length;  // the upper half, read first

@@ -1,17 +1,15 @@
 // player_control.cpp — pause, order jumps, master volume and the voice count for interactive
-// players, done under the MixerLock so that the mixing thread sees each change whole.
+// players, done under the player's lock so that the mixing thread sees each change whole.
 #include "music/player_control.h"
 
 #include <atomic>
 #include <mutex>
 
+#include "music/player.h"
 #include "music/sound.h"
 #include "music/voice.h"
 
 namespace {
-
-std::atomic<int> MasterVolume{100};
-std::atomic<uint32_t> OrderJumps{0};
 
 // A song is playing while SongPlay's channels exist; SongStop releases them.
 bool Playing(const Song* song) { return song && song->channels; }
@@ -20,7 +18,7 @@ bool Playing(const Song* song) { return song && song->channels; }
 
 bool SongSetPaused(Song* song, bool paused) {
   if (!song) return false;
-  std::lock_guard<std::mutex> lock(MixerLock);
+  std::lock_guard<std::mutex> lock(SongPlayer(song).lock);
   if (!Playing(song)) return false;
   // The renderer skips a song whose playing flag is clear but keeps it in the song list, so its
   // voices are neither mixed nor advanced: the song stands still where it was.
@@ -30,13 +28,13 @@ bool SongSetPaused(Song* song, bool paused) {
 
 bool SongPaused(Song* song) {
   if (!song) return false;
-  std::lock_guard<std::mutex> lock(MixerLock);
+  std::lock_guard<std::mutex> lock(SongPlayer(song).lock);
   return Playing(song) && !song->playing;
 }
 
 int SongJumpToOrder(Song* song, int order) {
   if (!song) return -1;
-  std::lock_guard<std::mutex> lock(MixerLock);
+  std::lock_guard<std::mutex> lock(SongPlayer(song).lock);
   if (!Playing(song) || song->songLength <= 0) return -1;
   if (order < 0) order = 0;
   if (order >= song->songLength) order = song->songLength - 1;
@@ -53,33 +51,35 @@ int SongJumpToOrder(Song* song, int order) {
     song->channels[c].patternLoopStart = 0;
     song->channels[c].patternLoopCount = 0;
   }
-  OrderJumps.fetch_add(1, std::memory_order_relaxed);
+  song->player->orderJumps.fetch_add(1, std::memory_order_relaxed);
   return order;
 }
 
-uint32_t SongOrderJumps() { return OrderJumps.load(std::memory_order_relaxed); }
+uint32_t SongOrderJumps() { return PlayerOrderJumps(&SoundPlayer()); }
+uint32_t PlayerOrderJumps(const Player* player) { return player->orderJumps.load(std::memory_order_relaxed); }
 
 int SongActiveVoices(Song* song) {
   if (!song) return 0;
-  std::lock_guard<std::mutex> lock(MixerLock);
+  std::lock_guard<std::mutex> lock(SongPlayer(song).lock);
   if (!Playing(song)) return 0;
   int active = 0;
   for (int c = 0; c < song->channelCount; ++c) {
-    const Voice* voice = VoiceGet(song->channels[c].voiceIndex);
+    const Voice* voice = VoiceGet(&song->player->mixer, song->channels[c].voiceIndex);
     if (voice && voice->sample && (voice->leftGain || voice->rightGain || voice->currentLeft || voice->currentRight))
       ++active;
   }
   return active;
 }
 
-void SoundSetMasterVolume(int percent) {
-  MasterVolume.store(percent < 0 ? 0 : percent > 200 ? 200 : percent, std::memory_order_relaxed);
+void PlayerSetMasterVolume(Player* player, int percent) {
+  player->masterVolume.store(percent < 0 ? 0 : percent > 200 ? 200 : percent, std::memory_order_relaxed);
 }
 
-int SoundMasterVolume() { return MasterVolume.load(std::memory_order_relaxed); }
+void SoundSetMasterVolume(int percent) { PlayerSetMasterVolume(&SoundPlayer(), percent); }
+int SoundMasterVolume() { return SoundPlayer().masterVolume.load(std::memory_order_relaxed); }
 
-void SoundApplyMasterVolume(float* frames, int32_t count) {
-  const int percent = MasterVolume.load(std::memory_order_relaxed);
+void PlayerApplyMasterVolume(Player* player, float* frames, int32_t count) {
+  const int percent = player->masterVolume.load(std::memory_order_relaxed);
   if (percent == 100 || !frames) return;
   const float gain = float(percent) / 100.0f;
   for (int32_t k = 0; k < count * 2; ++k) frames[k] *= gain;

@@ -5,6 +5,7 @@
 
 struct Voice;
 struct Song;
+class Player;
 
 // Called by the loader, for each sample that has data, in place of reading that data from the
 // file. buffer is zero-filled and 2 * length + 16 bytes long; fileBytes is what the sample takes in
@@ -12,8 +13,9 @@ struct Song;
 // the file gives after delta decoding (8-bit values as bytes, 16-bit values as little-endian words).
 using SampleDataHook = void (*)(uint8_t* buffer, uint32_t fileBytes, int bits, int instrument, int sample);
 
-// A song's tick routine, called by the mixing thread at every tick boundary.
-using SongTickRoutine = void (*)(Song* song);
+// A song's tick routine, called by the mixing thread at every tick boundary with the song's
+// tickContext: a routine that watches or wraps another keeps its own state there.
+using SongTickRoutine = void (*)(Song* song, void* context);
 
 // One unpacked pattern cell, 5 bytes.
 struct PatternCell {
@@ -61,7 +63,8 @@ enum : uint8_t { EnvelopeOn = 1, EnvelopeSustain = 2, EnvelopeLoop = 4 };
 
 struct Instrument {
   int32_t sampleCount;  // 0..16
-  Sample* samples[InstrumentMaxSamples];  // slots from sampleCount on point to EmptySample
+  // The song's own records below sampleCount; the slots from sampleCount on point to EmptySample.
+  const Sample* samples[InstrumentMaxSamples];
   uint8_t noteMap[96];  // sample slot per note; 16 or more selects EmptySample
   EnvelopePoint volumeEnvelope[EnvelopeRoom];
   EnvelopePoint panningEnvelope[EnvelopeRoom];
@@ -151,7 +154,7 @@ enum : uint16_t { SongFlagLinear = 1 };
 
 // A loaded song. Create zero-filled (new Song{}), fill with XmLoad, release with SongFree.
 struct Song {
-  Song* next;  // SongList links; a song that is not playing is linked to itself
+  Song* next;  // the playing list's links; a song that is not playing is linked to itself
   Song* prev;
   Pattern* patterns;        // patternRecordCount records
   Instrument* instruments;  // instrumentCount records
@@ -182,7 +185,9 @@ struct Song {
   int32_t nextRow;    // -1 none pending
   int32_t nextOrder;  // -1 none pending
   SongTickRoutine tickRoutine;
+  void* tickContext;
   SampleDataHook sampleDataHook;
+  Player* player;  // the context that plays the song, null while it is not playing
   // The row whose cells the ticks of the current row read. It differs from row only while a
   // pattern loop jumps back (row then already names the row before the loop start).
   int32_t cellRow;
@@ -192,6 +197,7 @@ struct Song {
   char tracker[20];
 };
 
-// Shared, all-zero stand-ins for empty instrument slots and missing instruments. Never released.
-extern Sample EmptySample;
-extern Instrument EmptyInstrument;
+// Shared, all-zero stand-ins for empty instrument slots and missing instruments: read-only, so
+// that no effect can change them for every song at once. Never released.
+extern const Sample EmptySample;
+extern const Instrument EmptyInstrument;

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "music/player.h"
 #include "music/voice.h"
 #include "music/xm.h"
 
@@ -25,7 +26,7 @@ bool SongRewind(Song* song, bool bindVoices) {
     // every voice command ignores.
     for (int i = 0; i < song->channelCount; ++i) {
       song->channels[i].voiceIndex = bindVoices ? i : -1;
-      song->channels[i].voice = bindVoices ? VoiceGet(i) : nullptr;
+      song->channels[i].voice = bindVoices ? VoiceGet(&SongPlayer(song).mixer, i) : nullptr;
     }
   }
   return true;
@@ -39,7 +40,7 @@ uint64_t SongWalk(Song* song, uint64_t maxFrames) {
   if (SongRewind(song, false)) {
     song->playing = 1;
     while (frames < maxFrames) {
-      if (song->tickRoutine) song->tickRoutine(song);
+      if (song->tickRoutine) song->tickRoutine(song, song->tickContext);
       if (!song->playing) break;
       frames += uint64_t(song->samplesPerTick > 0 ? song->samplesPerTick : 1);
     }

@@ -1,9 +1,10 @@
 // sound.h — the player as the host sees it: opening sound output, loading, playing and
 // sampling songs; and the block layout and mixing thread beneath, open to tools and tests.
+// Every routine here works on the default player context (player.h), the one the show uses.
 #pragma once
 #include <cstdint>
-#include <mutex>
 
+#include "music/player.h"
 #include "music/song.h"
 
 // ---- host interface
@@ -25,21 +26,13 @@ int SongGetRow(Song* song);
 // Releases one sample (its data, then the record), under the mixer lock.
 void SampleFree(Sample* sample);
 
-// ---- sound layer state
-// Serialises block rendering against the main thread's changes to songs and voices.
-extern std::mutex MixerLock;
+// ---- the default context beneath
+// Closes sound and returns the context to its state at the start of the program: no song in
+// its list, block position 0, the thread used, master volume 100 %. A host that runs again in
+// one process (tests, the show's reset) starts from here.
+void SoundReset();
 
-extern const int32_t BufferMs;  // 200
-extern int32_t BlockFrames;     // 20 ms rounded up to 4 frames: 884 at 44100 Hz
-extern int32_t BufferFrames;    // 2 * (BufferMs / 20) * BlockFrames
-extern int32_t BlockCount;      // BufferFrames / BlockFrames
-extern int32_t WriteBlock;      // the next block the thread renders; kept across SoundInit
-// WriteBlock back to 0, as when the program starts (a new run of a host in one process).
-void SoundResetBlockPosition();
-// The looping 16-bit stereo buffer the device plays (null while closed).
-extern int16_t* WaveBuffer;
-
-// Sets BlockFrames, BufferFrames and BlockCount for a rate.
+// Sets the block layout (SoundPlayer().blockFrames, bufferFrames, blockCount) for a rate.
 void SoundSetBlockLayout(int rate);
 
 // Whether SoundInit starts the mixing thread (default true). Without it the host drives
@@ -52,8 +45,9 @@ bool SoundThreadStep();
 // Every block that is due now, as the thread would render them at its next poll: a host that
 // runs sound without the thread on a virtual clock calls this after moving the clock.
 void SoundPump();
-// The thread's decision for play block p: renders, in order, every block from WriteBlock round
-// the ring up to (not including) p, and leaves WriteBlock at p. True when it rendered any.
+// The thread's decision for play block p: renders, in order, every block from the write block
+// round the ring up to (not including) p, and leaves the write block at p. True when it
+// rendered any.
 bool SoundScheduleBlock(int playBlock);
 // Renders block w of the buffer (ticks, mixing, conversion) under the mixer lock.
 void SoundRenderBlock(int block);

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "music/player.h"
 #include "music/voice.h"
-#include "music/xm.h"
+#include "music/xm_internal.h"
 
 namespace {
 
@@ -160,14 +161,15 @@ void EnvelopeSetPosition(Channel* ch, const Instrument* ins, int xx) {
   env.output = env.value >> 16;
 }
 
-void ExtendedFirstTick(Song* song, Channel* ch, uint8_t x, uint8_t y, Sample* sample, const ChannelRowSave& saved) {
+void ExtendedFirstTick(Song* song, Channel* ch, uint8_t x, uint8_t y, const ChannelRowSave& saved) {
   switch (x) {
     case ExFinePortaUp: PeriodMove(ch, -4 * y); break;
     case ExFinePortaDown: PeriodMove(ch, 4 * y); break;
     case ExVibratoControl: ch->waveformControl = uint8_t((ch->waveformControl & 0xF0) | y); break;
     case ExFinetune:
-      // The shared empty sample stays all zero; every other sample keeps the new finetune.
-      if (sample != &EmptySample) sample->finetune = int8_t(y);
+      // The sample keeps the new finetune for its later notes; a channel without a sample of
+      // its own changes nothing.
+      if (Sample* own = ChannelOwnSample(song, ch)) own->finetune = int8_t(y);
       break;
     case ExPatternLoop:
       if (y == 0) {
@@ -200,7 +202,7 @@ void ExtendedFirstTick(Song* song, Channel* ch, uint8_t x, uint8_t y, Sample* sa
   }
 }
 
-void ExtendedLaterTick(Song* song, Channel* ch, const PatternCell& cell, uint8_t x, uint8_t y, Sample* sample) {
+void ExtendedLaterTick(Song* song, Channel* ch, const PatternCell& cell, uint8_t x, uint8_t y, const Sample* sample) {
   const int tick = song->tick;
   switch (x) {
     case ExRetrigger:
@@ -290,7 +292,7 @@ void ChannelVolumeColumnLater(Channel* ch, uint8_t v) {
   }
 }
 
-void ChannelEffectFirstTick(Song* song, Channel* ch, const PatternCell& cell, Instrument* ins, Sample* sample,
+void ChannelEffectFirstTick(Song* song, Channel* ch, const PatternCell& cell, const Instrument* ins, const Sample* sample,
                             const ChannelRowSave& saved, XmRow* row) {
   const uint8_t xx = cell.param;
   const uint8_t x = xx >> 4;
@@ -330,7 +332,7 @@ void ChannelEffectFirstTick(Song* song, Channel* ch, const PatternCell& cell, In
       const uint32_t start = uint32_t(ch->sampleOffsetMemory) * 256;
       if (start >= sample->loopStart + sample->loopLength) {
         ch->updateFlags = uint8_t((ch->updateFlags & ~ChannelUpdateTrigger) | ChannelUpdateStop);
-      } else if (Voice* voice = VoiceGet(ch->voiceIndex)) {
+      } else if (Voice* voice = VoiceGet(&SongPlayer(song).mixer, ch->voiceIndex)) {
         voice->startOffset = start;
       }
       break;
@@ -354,7 +356,7 @@ void ChannelEffectFirstTick(Song* song, Channel* ch, const PatternCell& cell, In
       if (song->nextOrder >= song->songLength) song->nextOrder = 0;
       break;
     }
-    case FxExtended: ExtendedFirstTick(song, ch, x, y, sample, saved); break;
+    case FxExtended: ExtendedFirstTick(song, ch, x, y, saved); break;
     case FxSpeed:
       if (xx < 32) song->speed = xx;
       else SongSetBpm(song, xx);
@@ -401,7 +403,7 @@ void ChannelEffectFirstTick(Song* song, Channel* ch, const PatternCell& cell, In
   }
 }
 
-void ChannelEffectLaterTick(Song* song, Channel* ch, const PatternCell& cell, Instrument*, Sample* sample) {
+void ChannelEffectLaterTick(Song* song, Channel* ch, const PatternCell& cell, const Instrument*, const Sample* sample) {
   const uint8_t xx = cell.param;
   const uint8_t x = xx >> 4;
   const uint8_t y = xx & 15;

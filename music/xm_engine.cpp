@@ -5,20 +5,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "music/player.h"
 #include "music/voice.h"
-#include "music/xm.h"
+#include "music/xm_internal.h"
 
 namespace {
 
 // The instrument and sample a channel plays: its instrument's sample for its note, or the empty
 // stand-ins when the instrument does not exist or its note maps to no sample.
-void ChannelChoose(const Song* song, const Channel* channel, Instrument** instrument, Sample** sample) {
+void ChannelChoose(const Song* song, const Channel* channel, const Instrument** instrument, const Sample** sample) {
   if (channel->instrument >= song->instrumentCount) {
     *instrument = &EmptyInstrument;
     *sample = &EmptySample;
     return;
   }
-  Instrument* chosen = &song->instruments[channel->instrument];
+  const Instrument* chosen = &song->instruments[channel->instrument];
   *instrument = chosen;
   const int slot = channel->note < 96 ? int(chosen->noteMap[channel->note]) : int(InstrumentMaxSamples);
   *sample = slot >= InstrumentMaxSamples ? &EmptySample : chosen->samples[slot];
@@ -98,9 +99,18 @@ void SongSetBpm(Song* song, int bpm) {
   song->bpm = bpm;
   // Single-precision constants in double arithmetic (as an x87 evaluates them): at 44100 Hz this is
   // trunc(110250 / bpm) for every BPM from 1 to 255, which all-float arithmetic misses for two of them (21 is one).
-  const double perTick = double(1000.0f) / (double(bpm) * double(0.4f)) * double(MixRate) * double(0.001f);
+  const double perTick = double(1000.0f) / (double(bpm) * double(0.4f)) * double(SongPlayer(song).mixer.rate) * double(0.001f);
   // At least one frame per tick, so the mixing thread always moves on.
   song->samplesPerTick = std::max(1, TruncSaturated(perTick));
+}
+
+Sample* ChannelOwnSample(Song* song, const Channel* channel) {
+  if (channel->instrument >= song->instrumentCount || channel->note >= 96) return nullptr;
+  Instrument& chosen = song->instruments[channel->instrument];
+  const int slot = chosen.noteMap[channel->note];
+  // The records below sampleCount are the loader's own, made writable; the slots above hold the
+  // read-only stand-in.
+  return slot < chosen.sampleCount ? const_cast<Sample*>(chosen.samples[slot]) : nullptr;
 }
 
 void XmPlayingPosition(const Song* song, int* order, int* row) {
@@ -123,7 +133,7 @@ int SongNotePeriod(const Song* song, int realNote, int finetune) {
   return AmigaPeriod(realNote, finetune);
 }
 
-void ChannelResetInstrument(Channel* channel, Sample* sample) {
+void ChannelResetInstrument(Channel* channel, const Sample* sample) {
   channel->volume = sample->volume;
   channel->panning = sample->panning;
   // The walk starts over; the value stays, so an envelope whose first point lies after tick 0
@@ -145,6 +155,8 @@ void ChannelResetInstrument(Channel* channel, Sample* sample) {
   channel->updateFlags |= ChannelUpdateVolume | ChannelUpdatePanning;
 }
 
+namespace {
+
 void ChannelAutoVibrato(Channel* channel, const Instrument* ins) {
   const int p = channel->autoVibratoPosition;
   int v;
@@ -163,20 +175,21 @@ void ChannelAutoVibrato(Channel* channel, const Instrument* ins) {
   channel->updateFlags |= ChannelUpdatePitch;
 }
 
-void ChannelApply(Channel* channel, Sample* sample, Song* song) {
+void ChannelApply(Channel* channel, const Sample* sample, Song* song) {
   if (int64_t(channel->period) + channel->periodOffset == 0) channel->updateFlags &= uint8_t(~ChannelUpdatePitch);
   const uint8_t flags = channel->updateFlags;
-  if (flags & ChannelUpdateTrigger) channel->voiceIndex = VoiceStart(channel->voiceIndex, sample);
+  Mixer* mixer = &SongPlayer(song).mixer;
+  if (flags & ChannelUpdateTrigger) channel->voiceIndex = VoiceStart(mixer, channel->voiceIndex, sample);
   const int32_t v = channel->voiceIndex;
   if (flags & ChannelUpdateVolume) {
     const int64_t product = int64_t(channel->volume + channel->volumeOffset) * channel->volumeEnvelope.output *
                             channel->fadeout * song->globalVolume * 255;
-    VoiceSetVolume(v, int32_t(std::clamp<int64_t>(product / (int64_t(1) << 35), 0, 127)));
+    VoiceSetVolume(mixer, v, int32_t(std::clamp<int64_t>(product / (int64_t(1) << 35), 0, 127)));
   }
   if (flags & ChannelUpdatePanning) {
     const int pan = channel->panning;
     const int swing = (128 - std::abs(pan - 128)) / 32 * (channel->panningEnvelope.output - 32);
-    VoiceSetPanning(v, std::clamp(pan + swing, 0, 256));
+    VoiceSetPanning(mixer, v, std::clamp(pan + swing, 0, 256));
   }
   if (flags & ChannelUpdatePitch) {
     int32_t frequency;
@@ -189,11 +202,11 @@ void ChannelApply(Channel* channel, Sample* sample, Song* song) {
       const int64_t pitch = int64_t(channel->period) + channel->periodOffset;
       frequency = int32_t(std::clamp<int64_t>(14317056 / pitch, INT32_MIN, INT32_MAX));
     }
-    VoiceSetFrequency(v, frequency);
+    VoiceSetFrequency(mixer, v, frequency);
   }
   if (flags & ChannelUpdateStop) {
-    VoiceStop(v);
-    if (Voice* voice = VoiceGet(v)) voice->startOffset = 0;
+    VoiceStop(mixer, v);
+    if (Voice* voice = VoiceGet(mixer, v)) voice->startOffset = 0;
   }
 }
 
@@ -211,8 +224,8 @@ void XmRowStart(Song* song) {
     const bool hasNote = cell.note != 0 && cell.note != 255;
     if (cell.instrument != 0 && !porta) ch->instrument = uint8_t(cell.instrument - 1);
     if (hasNote && !porta) ch->note = uint8_t(cell.note - 1);
-    Instrument* ins;
-    Sample* smp;
+    const Instrument* ins;
+    const Sample* smp;
     ChannelChoose(song, ch, &ins, &smp);
     const ChannelRowSave saved{ch->volume, ch->period, ch->panning};
     ch->volumeOffset = 0;
@@ -243,8 +256,8 @@ void XmTickEffects(Song* song) {
   for (int c = 0; c < channels; ++c) {
     const PatternCell& cell = cells[c];
     Channel* ch = &song->channels[c];
-    Instrument* ins;
-    Sample* smp;
+    const Instrument* ins;
+    const Sample* smp;
     ChannelChoose(song, ch, &ins, &smp);
     ch->volumeOffset = 0;
     ch->periodOffset = 0;
@@ -258,7 +271,10 @@ void XmTickEffects(Song* song) {
   }
 }
 
-void XmTick(Song* song) {
+}  // namespace
+
+void XmTick(Song* song, void* context) {
+  (void)context;
   if (!song || !song->channels || !song->patterns) return;
   if (song->tick != 0) {
     XmTickEffects(song);

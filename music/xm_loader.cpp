@@ -28,8 +28,8 @@
 #include "music/mod_loader.h"
 #include "music/xm.h"
 
-Sample EmptySample{};
-Instrument EmptyInstrument{};
+const Sample EmptySample{};
+const Instrument EmptyInstrument{};
 
 namespace {
 
@@ -244,13 +244,12 @@ void XmSetLoadError(const char* reason) { LoadError = reason ? reason : ""; }
 
 namespace {
 
-bool XmLoadFrom(Song* song, SoundFile* file) {
-  Reader in{file};
-
-  uint8_t signature[17];
-  in.SeekTo(0);
-  in.Read(signature, 17);
-  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return ModLoad(song, file);
+// The header: signature, names, counts, tempo and the order table, brought into range. Refuses
+// a file that ends inside its header, and one with no channels or more than
+// 256. Leaves the reader at the first pattern and the pattern count the file gives in
+// *filePatterns.
+bool LoadHeader(Reader& in, Song* song, int* filePatterns) {
+  in.SeekTo(17);  // past the signature
   in.Read(song->title, 20);
   in.SeekTo(38);
   in.Read(song->tracker, 20);
@@ -266,7 +265,7 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
   int songLength = int16_t(U16(header + 4));
   int restart = int16_t(U16(header + 6));
   const int channels = int16_t(U16(header + 8));
-  const int filePatterns = U16(header + 10);
+  *filePatterns = U16(header + 10);
   int instruments = int16_t(U16(header + 12));
   song->flags = U16(header + 14);
   song->defaultSpeed = int16_t(U16(header + 16));
@@ -287,17 +286,22 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
   song->channelCount = int16_t(channels);
   song->instrumentCount = int16_t(instruments);
   song->defaultBpm = int16_t(bpm);
+  in.SeekTo(60 + int64_t(headerSize));
+  return true;
+}
 
+// The patterns the file holds, then empty ones for orders that name patterns beyond them.
+// Refuses a file that ends inside a pattern header or its cells, and cells over the budget.
+bool LoadPatterns(Reader& in, Song* song, int filePatterns, Budget& budget) {
+  const int channels = song->channelCount;
   int referenced = 0;
-  for (int o = 0; o < songLength; ++o)
+  for (int o = 0; o < song->songLength; ++o)
     if (song->orderTable[o] >= referenced) referenced = song->orderTable[o] + 1;
   song->referencedPatternCount = referenced;
   song->patternRecordCount = std::max(filePatterns, referenced);
   song->patterns = AllocZeroed<Pattern>(size_t(song->patternRecordCount));
   if (!song->patterns) return Fail("out of memory");
 
-  Budget budget;
-  in.SeekTo(60 + int64_t(headerSize));
   for (int p = 0; p < filePatterns; ++p) {
     uint8_t ph[9];
     const int start = in.Tell();
@@ -328,107 +332,136 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
     song->patterns[p].cells = AllocZeroed<PatternCell>(size_t(EmptyPatternRows) * size_t(channels));
     if (!song->patterns[p].cells) return Fail("out of memory");
   }
+  return true;
+}
 
+// One instrument's header: note map, envelopes, vibrato and fadeout, brought into range. Leaves
+// the reader at its first sample header and the sample count in *sampleCount. Refuses a file
+// that ends inside the header and more than 16 samples.
+bool LoadInstrumentHeader(Reader& in, Instrument& ins, int* sampleCount, uint32_t* sampleHeaderSize) {
+  uint8_t ih[29];
+  const int64_t position = in.Tell();
+  in.Read(ih, 29);
+  if (in.shortRead) return Fail("truncated file (instrument header)");
+  const int64_t next = position + U32(ih);
+  *sampleCount = U16(ih + 27);
+  *sampleHeaderSize = 0;
+  std::memcpy(ins.name, ih + 4, sizeof ins.name);
+  if (*sampleCount > InstrumentMaxSamples) return Fail("too many samples in an instrument (more than 16)");
+  if (*sampleCount == 0) {
+    in.SeekTo(next);
+    return true;
+  }
+  uint8_t body[212];
+  in.Read(body, 212);
+  if (in.shortRead) return Fail("truncated file (instrument header)");
+  *sampleHeaderSize = U32(body);
+  std::memcpy(ins.noteMap, body + 4, 96);
+  for (int k = 0; k < EnvelopeMaxPoints; ++k) {
+    ins.volumeEnvelope[k] = {U16(body + 100 + 4 * k), U16(body + 102 + 4 * k)};
+    ins.panningEnvelope[k] = {U16(body + 148 + 4 * k), U16(body + 150 + 4 * k)};
+  }
+  const uint8_t* f = body + 196;
+  ins.volumePointCount = f[0];
+  ins.panningPointCount = f[1];
+  ins.volumeSustain = f[2];
+  ins.volumeLoopStart = f[3];
+  ins.volumeLoopEnd = f[4];
+  ins.panningSustain = f[5];
+  ins.panningLoopStart = f[6];
+  ins.panningLoopEnd = f[7];
+  ins.volumeType = f[8];
+  ins.panningType = f[9];
+  ins.vibratoType = f[10];
+  ins.vibratoSweep = f[11];
+  ins.vibratoDepth = f[12];
+  ins.vibratoRate = f[13];
+  ins.fadeout = uint16_t(U16(f + 14) * 2);
+  SanitiseEnvelope(ins.volumeEnvelope, ins.volumePointCount, ins.volumeSustain, ins.volumeLoopStart,
+                   ins.volumeLoopEnd, ins.volumeType);
+  SanitiseEnvelope(ins.panningEnvelope, ins.panningPointCount, ins.panningSustain, ins.panningLoopStart,
+                   ins.panningLoopEnd, ins.panningType);
+  if (ins.vibratoType > 3) ins.vibratoType = 0;
+  in.SeekTo(next);
+  return true;
+}
+
+// One sample header into a new record of the instrument (slot s), with its loop fitted to the
+// sample; *fileBytes is what its data takes in the file. Refuses a file that ends inside the
+// header and data over the budget.
+bool LoadSampleHeader(Reader& in, Instrument& ins, int s, uint32_t stride, Budget& budget, Sample** made,
+                      uint64_t* fileBytes) {
+  uint8_t sh[40];
+  const int64_t sampleHeaderAt = in.Tell();
+  in.Read(sh, 40);
+  if (in.shortRead) return Fail("truncated file (sample header)");
+  if (stride > 40) in.SeekTo(sampleHeaderAt + stride);
+  Sample* sample = new (std::nothrow) Sample{};
+  if (!sample) return Fail("out of memory");
+  ins.samples[s] = *made = sample;
+  ins.sampleCount = s + 1;  // what SongFree releases if a later step fails
+  uint32_t length = U32(sh);
+  uint32_t loopStart = U32(sh + 4);
+  uint32_t loopLength = U32(sh + 8);
+  sample->volume = std::min<uint8_t>(sh[12], 64);
+  sample->finetune = int8_t(sh[13]);
+  sample->loopType = SampleLoopNone;
+  sample->bits = 8;
+  const uint8_t type = sh[14];
+  if (type & 1) sample->loopType = SampleLoopForward;
+  if (type & 2) sample->loopType = SampleLoopPingPong;
+  if (type & 16) sample->bits = 16;
+  *fileBytes = length;  // an odd last byte of 16-bit data still belongs to this sample
+  if (sample->loopType == SampleLoopNone) {
+    loopStart = 0;
+    loopLength = length;
+  }
+  if (sample->bits == 16) {
+    length /= 2;
+    loopStart /= 2;
+    loopLength /= 2;
+  }
+  sample->length = length;
+  sample->loopStart = loopStart;
+  sample->loopLength = loopLength;
+  FitLoop(sample);
+  sample->panning = sh[15];
+  sample->relativeNote = int8_t(sh[16]);
+  std::memcpy(sample->name, sh + 18, sizeof sample->name);
+  // The 16-bit data with its guard values, charged as the header claims it: a file cut
+  // short keeps less, but what it claims is refused up front when it cannot fit.
+  if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return Fail(TooLarge);
+  return true;
+}
+
+// The instruments, each its header, its sample headers, then its sample data. Refuses what the
+// header steps refuse and sample data that cannot be allocated. A file that ends inside sample
+// data is kept, as trackers keep a cut-off last sample: the later samples and instruments stay
+// empty.
+bool LoadInstruments(Reader& in, Song* song, Budget& budget) {
+  const int instruments = song->instrumentCount;
   if (instruments == 0) return true;
   song->instruments = AllocZeroed<Instrument>(size_t(instruments));
   if (!song->instruments) return Fail("out of memory");
   for (int i = 0; i < instruments; ++i)
-    for (Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
+    for (const Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
 
   for (int i = 0; i < instruments; ++i) {
     Instrument& ins = song->instruments[i];
-    uint8_t ih[29];
-    const int64_t position = in.Tell();
-    in.Read(ih, 29);
-    if (in.shortRead) return Fail("truncated file (instrument header)");
-    const int64_t next = position + U32(ih);
-    const int sampleCount = U16(ih + 27);
-    std::memcpy(ins.name, ih + 4, sizeof ins.name);
-    if (sampleCount > InstrumentMaxSamples) return Fail("too many samples in an instrument (more than 16)");
-    if (sampleCount == 0) {
-      in.SeekTo(next);
-      continue;
-    }
-    uint8_t body[212];
-    in.Read(body, 212);
-    if (in.shortRead) return Fail("truncated file (instrument header)");
-    const uint32_t sampleHeaderSize = U32(body);
-    std::memcpy(ins.noteMap, body + 4, 96);
-    for (int k = 0; k < EnvelopeMaxPoints; ++k) {
-      ins.volumeEnvelope[k] = {U16(body + 100 + 4 * k), U16(body + 102 + 4 * k)};
-      ins.panningEnvelope[k] = {U16(body + 148 + 4 * k), U16(body + 150 + 4 * k)};
-    }
-    const uint8_t* f = body + 196;
-    ins.volumePointCount = f[0];
-    ins.panningPointCount = f[1];
-    ins.volumeSustain = f[2];
-    ins.volumeLoopStart = f[3];
-    ins.volumeLoopEnd = f[4];
-    ins.panningSustain = f[5];
-    ins.panningLoopStart = f[6];
-    ins.panningLoopEnd = f[7];
-    ins.volumeType = f[8];
-    ins.panningType = f[9];
-    ins.vibratoType = f[10];
-    ins.vibratoSweep = f[11];
-    ins.vibratoDepth = f[12];
-    ins.vibratoRate = f[13];
-    ins.fadeout = uint16_t(U16(f + 14) * 2);
-    SanitiseEnvelope(ins.volumeEnvelope, ins.volumePointCount, ins.volumeSustain, ins.volumeLoopStart,
-                     ins.volumeLoopEnd, ins.volumeType);
-    SanitiseEnvelope(ins.panningEnvelope, ins.panningPointCount, ins.panningSustain, ins.panningLoopStart,
-                     ins.panningLoopEnd, ins.panningType);
-    if (ins.vibratoType > 3) ins.vibratoType = 0;
-    in.SeekTo(next);
+    int sampleCount = 0;
+    uint32_t sampleHeaderSize = 0;
+    if (!LoadInstrumentHeader(in, ins, &sampleCount, &sampleHeaderSize)) return false;
+    if (sampleCount == 0) continue;
 
     // Sample headers are 40 bytes; a file that says more keeps extra fields we skip.
     const uint32_t stride = std::max<uint32_t>(sampleHeaderSize, 40);
     uint64_t fileBytes[InstrumentMaxSamples] = {};
-    for (int s = 0; s < sampleCount; ++s) {
-      uint8_t sh[40];
-      const int64_t sampleHeaderAt = in.Tell();
-      in.Read(sh, 40);
-      if (in.shortRead) return Fail("truncated file (sample header)");
-      if (stride > 40) in.SeekTo(sampleHeaderAt + stride);
-      Sample* sample = new (std::nothrow) Sample{};
-      if (!sample) return Fail("out of memory");
-      ins.samples[s] = sample;
-      ins.sampleCount = s + 1;  // what SongFree releases if a later step fails
-      uint32_t length = U32(sh);
-      uint32_t loopStart = U32(sh + 4);
-      uint32_t loopLength = U32(sh + 8);
-      sample->volume = std::min<uint8_t>(sh[12], 64);
-      sample->finetune = int8_t(sh[13]);
-      sample->loopType = SampleLoopNone;
-      sample->bits = 8;
-      const uint8_t type = sh[14];
-      if (type & 1) sample->loopType = SampleLoopForward;
-      if (type & 2) sample->loopType = SampleLoopPingPong;
-      if (type & 16) sample->bits = 16;
-      fileBytes[s] = length;  // an odd last byte of 16-bit data still belongs to this sample
-      if (sample->loopType == SampleLoopNone) {
-        loopStart = 0;
-        loopLength = length;
-      }
-      if (sample->bits == 16) {
-        length /= 2;
-        loopStart /= 2;
-        loopLength /= 2;
-      }
-      sample->length = length;
-      sample->loopStart = loopStart;
-      sample->loopLength = loopLength;
-      FitLoop(sample);
-      sample->panning = sh[15];
-      sample->relativeNote = int8_t(sh[16]);
-      std::memcpy(sample->name, sh + 18, sizeof sample->name);
-      // The 16-bit data with its guard values, charged as the header claims it: a file cut
-      // short keeps less, but what it claims is refused up front when it cannot fit.
-      if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return Fail(TooLarge);
-    }
+    Sample* made[InstrumentMaxSamples] = {};  // the records below, writable while they are filled
+    for (int s = 0; s < sampleCount; ++s)
+      if (!LoadSampleHeader(in, ins, s, stride, budget, &made[s], &fileBytes[s])) return false;
 
     for (int s = 0; s < sampleCount; ++s) {
-      Sample* sample = ins.samples[s];
+      Sample* sample = made[s];
       if (sample->length == 0) {
         in.Skip(fileBytes[s]);
         continue;
@@ -436,17 +469,30 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
       if (!LoadSampleData(in, song, sample, fileBytes[s], i, s)) {
         if (LoadError[0] != '\0') return false;
         for (int rest = s + 1; rest < sampleCount; ++rest) {
-          Sample* unread = ins.samples[rest];
+          Sample* unread = made[rest];
           unread->length = unread->loopStart = unread->loopLength = 0;
           unread->loopType = SampleLoopNone;
         }
-        // The file ends inside this sample: keep what was there, as trackers do with a cut-off
-        // last sample. Later samples and instruments stay empty.
+        // The file ends inside this sample: keep what was there. Later samples and
+        // instruments stay empty.
         return true;
       }
     }
   }
   return true;
+}
+
+bool XmLoadFrom(Song* song, SoundFile* file) {
+  Reader in{file};
+  uint8_t signature[17];
+  in.SeekTo(0);
+  in.Read(signature, 17);
+  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return ModLoad(song, file);
+  int filePatterns = 0;
+  if (!LoadHeader(in, song, &filePatterns)) return false;
+  Budget budget;
+  if (!LoadPatterns(in, song, filePatterns, budget)) return false;
+  return LoadInstruments(in, song, budget);
 }
 
 }  // namespace

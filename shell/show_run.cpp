@@ -38,7 +38,7 @@ void EndShow() {
   ShowRelease();
   ShutdownDemo();
   if (PlatformBackend* backend = PlatformGetBackend()) backend->SetSoundPump(nullptr);
-  SoundUseThread(true);
+  SoundReset();
   WaveUseDevice(nullptr);
   PlatformSetBackend(nullptr);
   PlatformResetQueue();

@@ -15,7 +15,7 @@ void ShowRelease() {
 
 void ShowReset() {
   ShowRelease();
-  SoundResetBlockPosition();
+  SoundReset();
   // The device owns every surface made through it: the buffers and the pictures go with it.
   if (Show.DirectDrawDevice) DisplayDeviceRelease(Show.DirectDrawDevice);
   Show = ShowState{};

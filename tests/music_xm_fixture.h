@@ -188,14 +188,10 @@ inline Song* LoadBytes(const std::vector<uint8_t>& bytes, SampleDataHook hook = 
   return SongLoad("fixture.xm", hook);
 }
 
-// Voices for the engine without opening sound output: the tests call XmTick themselves.
+// Fresh voices for the engine without opening sound output: the tests call XmTick themselves.
 inline void PrepareVoices() {
-  MixerSetRate(44100);
-  if (!VoicePool) VoicePoolCreate();
-  for (int i = 0; i < VoiceCount; ++i) {
-    VoiceStop(i);
-    VoicePool[i].startOffset = 0;
-  }
+  SoundReset();
+  VoicePoolCreate();
 }
 
 // A song loaded and started, freed at the end of the scope.
@@ -213,7 +209,7 @@ struct PlayingSong {
     for (int k = 0; k < n; ++k) XmTick(song);
   }
   Channel& Ch(int c = 0) { return song->channels[c]; }
-  Voice& V(int c = 0) { return VoicePool[c]; }
+  Voice& V(int c = 0) { return SoundPlayer().mixer.pool[c]; }
 };
 
 // A one-sample instrument (every note on slot 0) with a short looped 8-bit sample.

@@ -72,7 +72,7 @@ class Faults : public ::testing::Test {
   // Everything the show set up is gone again, the sound output and the pictures too.
   void ExpectAllUndone(const HeadlessBackend& backend) {
     ExpectDisplayShutDown(backend);
-    EXPECT_EQ(WaveBuffer, nullptr);
+    EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
     EXPECT_EQ(Show.AssetArchive, nullptr);
     for (Surface* p : Show.Pictures) EXPECT_EQ(p, nullptr);
   }
@@ -273,7 +273,7 @@ TEST_F(Faults, TheWindowClosedAsTheShowReachesItsEndClosesOnce) {
     EXPECT_EQ(Show.DirectDrawDevice, nullptr);
     EXPECT_FALSE(backend.windowOpen);
     EndShow();
-    EXPECT_EQ(WaveBuffer, nullptr);
+    EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
   }
 }
 

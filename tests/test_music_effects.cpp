@@ -5,6 +5,7 @@
 #include <functional>
 #include <tuple>
 
+#include "music/xm_internal.h"
 #include "tests/music_xm_fixture.h"
 
 using namespace xmfx;

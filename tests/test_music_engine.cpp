@@ -2,6 +2,7 @@
 // auto-vibrato and what reaches the voices.
 #include <gtest/gtest.h>
 
+#include "music/xm_internal.h"
 #include "tests/music_xm_fixture.h"
 
 using namespace xmfx;
@@ -47,7 +48,7 @@ TEST(MusicEngine, RowsLastSpeedTicksAndSongsGoOnAtTheRestartPosition) {
 // Ticks as the mixing path calls them: where each begins in the output, and the row it starts
 // (-1 for the later ticks of a row).
 std::vector<std::pair<uint64_t, int>> TickLog;
-void LoggingTick(Song* song) {
+void LoggingTick(Song* song, void*) {
   const bool first = song->tick == 0;
   XmTick(song);
   TickLog.push_back({SoundRenderFrame(), first ? SongGetRow(song) : -1});
@@ -69,8 +70,7 @@ TEST(MusicEngine, RowsStartEvery5292FramesOfOutputAtSpeed6And125Bpm) {
     EXPECT_EQ(TickLog[k].second, k % 6 == 0 ? int(k / 6) : -1) << "a row every 6 ticks: 5292 frames";
   }
   SongFree(song);
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
 }
 
 // What a position log reports for each row start: the order and row that play, after the
@@ -185,7 +185,7 @@ TEST(MusicEngine, InstrumentsBeyondTheSongPlayTheEmptySample) {
   s.Ticks(1);
   EXPECT_EQ(s.V().sample, &EmptySample);
   float buffer[8] = {};
-  MixVoices(buffer, &MixList, 4);
+  MixVoices(buffer, &SoundPlayer().mixer.list, 4);
   EXPECT_EQ(s.V().sample, nullptr) << "the empty sample stops its voice at once";
 }
 

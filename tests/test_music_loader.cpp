@@ -219,7 +219,7 @@ TEST(MusicLoader, InstrumentFieldsAreBroughtIntoRange) {
   EXPECT_EQ(ia.fadeout, 0x2000);
   const Instrument& in = song->instruments[1];
   EXPECT_EQ(in.sampleCount, 0);
-  for (Sample* s : in.samples) EXPECT_EQ(s, &EmptySample);
+  for (const Sample* s : in.samples) EXPECT_EQ(s, &EmptySample);
   EXPECT_EQ(in.volumeType, 0);
   EXPECT_EQ(in.fadeout, 0);
   const Instrument& ib = song->instruments[2];
@@ -587,7 +587,7 @@ TEST(MusicLoader, DamagedCopiesLoadOrFailCleanly) {
     // Whatever loaded must also play: a few rows through every code path of the engine.
     SongPlay(song);
     for (int t = 0; t < 200; ++t) XmTick(song);
-    MixVoices(std::vector<float>(2 * 256).data(), &MixList, 256);
+    MixVoices(std::vector<float>(2 * 256).data(), &SoundPlayer().mixer.list, 256);
     SongFree(song);
   }
   EXPECT_GT(loaded, 100);

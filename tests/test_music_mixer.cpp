@@ -8,6 +8,7 @@
 
 #include "music/mix_kernels.h"
 #include "music/song.h"
+#include "music/sound.h"
 #include "music/voice.h"
 
 namespace {
@@ -54,7 +55,7 @@ class Mixer : public ::testing::Test {
 
   std::vector<float> Mix(int frames) {
     std::vector<float> out(size_t(frames) * 2, 0.0f);
-    MixVoices(out.data(), &MixList, frames);
+    MixVoices(out.data(), &SoundPlayer().mixer.list, frames);
     return out;
   }
 
@@ -86,10 +87,10 @@ TEST_F(Mixer, FrequencyBecomesA32_32StepClampedTo100And705600) {
 }
 
 TEST_F(Mixer, RampLengthFollowsTheRate) {
-  EXPECT_EQ(RampFrames, 128);
+  EXPECT_EQ(SoundPlayer().mixer.rampFrames, 128);
   MixerSetRate(22050);
-  EXPECT_EQ(RampFrames, 64);
-  EXPECT_FLOAT_EQ(RampFramesReciprocal, 1.0f / 64);
+  EXPECT_EQ(SoundPlayer().mixer.rampFrames, 64);
+  EXPECT_FLOAT_EQ(SoundPlayer().mixer.rampFramesReciprocal, 1.0f / 64);
 }
 
 TEST_F(Mixer, PanningAndVolumeGiveLinearGains) {
@@ -268,16 +269,16 @@ TEST_F(Mixer, VolumeFromZeroReachesFullInExactlyRampFramesEqualSteps) {
     out.insert(out.end(), rest.begin(), rest.end());
     const std::vector<float> left = Left(out);
     if (split == 0) {
-      const float step = full / RampFrames;
-      for (int k = 0; k < RampFrames; ++k) ASSERT_NEAR(left[size_t(k)], step * float(k), 0.05f) << k;
+      const float step = full / SoundPlayer().mixer.rampFrames;
+      for (int k = 0; k < SoundPlayer().mixer.rampFrames; ++k) ASSERT_NEAR(left[size_t(k)], step * float(k), 0.05f) << k;
     }
-    for (size_t k = size_t(RampFrames); k < left.size(); ++k) ASSERT_FLOAT_EQ(left[k], full) << k;
+    for (size_t k = size_t(SoundPlayer().mixer.rampFrames); k < left.size(); ++k) ASSERT_FLOAT_EQ(left[k], full) << k;
     for (size_t k = 1; k < out.size(); k += 2) ASSERT_EQ(out[k], 0.0f);
     EXPECT_EQ(VoiceGet(0)->currentLeft, 127);
     EXPECT_EQ(VoiceGet(0)->rampFramesLeft, 0);
     VoiceStop(0);
     VoiceSetVolume(0, 0);
-    Mix(RampFrames);  // back to silence
+    Mix(SoundPlayer().mixer.rampFrames);  // back to silence
   }
 }
 
@@ -311,10 +312,10 @@ TEST_F(Mixer, ChangeDuringARampStartsANewRampFromTheGainReached) {
   const int reached = VoiceGet(0)->currentLeft;
   EXPECT_NEAR(reached, 64, 1);
   VoiceSetVolume(0, 0);
-  std::vector<float> left = Left(Mix(RampFrames + 2));
+  std::vector<float> left = Left(Mix(SoundPlayer().mixer.rampFrames + 2));
   EXPECT_NEAR(left[0], 10000.0f * float(reached) / 255, 0.5f);
-  EXPECT_NEAR(left[size_t(RampFrames) - 1], 10000.0f * float(reached) / 255 / RampFrames, 0.5f);
-  EXPECT_EQ(left[size_t(RampFrames)], 0.0f);
+  EXPECT_NEAR(left[size_t(SoundPlayer().mixer.rampFrames) - 1], 10000.0f * float(reached) / 255 / SoundPlayer().mixer.rampFrames, 0.5f);
+  EXPECT_EQ(left[size_t(SoundPlayer().mixer.rampFrames)], 0.0f);
 }
 
 TEST_F(Mixer, PairedAndSingleFramePathsAgreeBitForBit) {

@@ -32,18 +32,16 @@ struct Rendering {
   }
   ~Rendering() {
     SongFree(song);
-    SoundClose();
-    SoundUseThread(true);
-    SoundSetMasterVolume(100);
+    SoundReset();
   }
   // Renders n blocks and returns their frames.
   std::vector<int16_t> Blocks(int n) {
     std::vector<int16_t> out;
     for (int k = 0; k < n; ++k) {
       SoundRenderBlock(block);
-      const int16_t* b = WaveBuffer + size_t(block) * size_t(BlockFrames) * 2;
-      out.insert(out.end(), b, b + size_t(BlockFrames) * 2);
-      block = (block + 1) % BlockCount;
+      const int16_t* b = SoundPlayer().waveBuffer + size_t(block) * size_t(SoundPlayer().blockFrames) * 2;
+      out.insert(out.end(), b, b + size_t(SoundPlayer().blockFrames) * 2);
+      block = (block + 1) % SoundPlayer().blockCount;
     }
     return out;
   }
@@ -123,16 +121,16 @@ TEST(PlayerControl, MasterVolumeIsClampedAndLeavesFullVolumeUntouched) {
   std::vector<float> frames = {1000.5f, -3.25f, 0.0f, 32000.0f};
   const std::vector<float> original = frames;
   SoundSetMasterVolume(100);
-  SoundApplyMasterVolume(frames.data(), 2);
+  PlayerApplyMasterVolume(&SoundPlayer(), frames.data(), 2);
   EXPECT_EQ(frames, original);
   SoundSetMasterVolume(50);
-  SoundApplyMasterVolume(frames.data(), 2);
+  PlayerApplyMasterVolume(&SoundPlayer(), frames.data(), 2);
   EXPECT_EQ(frames, (std::vector<float>{500.25f, -1.625f, 0.0f, 16000.0f}));
   SoundSetMasterVolume(-20);
   EXPECT_EQ(SoundMasterVolume(), 0);
   SoundSetMasterVolume(500);
   EXPECT_EQ(SoundMasterVolume(), 200);
-  SoundSetMasterVolume(100);
+  SoundReset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "music/xm_internal.h"
 #include "tests/music_xm_fixture.h"
 
 using namespace xmfx;
@@ -28,7 +29,7 @@ struct ConstantSample {
 
 void Mix(int frames) {
   std::vector<float> out(size_t(frames) * 2, 0.0f);
-  MixVoices(out.data(), &MixList, frames);
+  MixVoices(out.data(), &SoundPlayer().mixer.list, frames);
 }
 
 struct Rule {
@@ -74,7 +75,7 @@ const Rule Rules[] = {
        EXPECT_EQ(v->rampTargetLeft, before.rampTargetLeft);
        VoiceStop(0);
        VoiceSetVolume(0, 0);
-       Mix(RampFrames);
+       Mix(SoundPlayer().mixer.rampFrames);
      }},
     {"a finished ramp rounds its gains to the nearest step, so it ends on its target",
      [] {
@@ -87,9 +88,9 @@ const Rule Rules[] = {
            VoiceSetFrequency(0, 100);
            VoiceSetPanning(0, 0);
            VoiceSetVolume(0, from);
-           Mix(RampFrames);
+           Mix(SoundPlayer().mixer.rampFrames);
            VoiceSetVolume(0, to);
-           Mix(RampFrames);
+           Mix(SoundPlayer().mixer.rampFrames);
            misses += VoiceGet(0)->currentLeft != to;
          }
        }

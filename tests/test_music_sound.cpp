@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "music/player_control.h"
 #include "music/sound.h"
 #include "music/voice.h"
 #include "music/xm.h"
@@ -67,12 +68,12 @@ class SoundLayer : public ::testing::Test {
     WaveUseNullDevice();
     WaveNullSetClock(TestClock);
     ClockMs = 0xFFFFFF00u;  // the device's count must survive the clock's wrap
+    SoundReset();
     SoundUseThread(false);
     ASSERT_TRUE(SoundInit(44100, 0));
   }
   void TearDown() override {
-    SoundClose();
-    SoundUseThread(true);
+    SoundReset();
     WaveNullSetClock(nullptr);
   }
 };
@@ -85,13 +86,12 @@ TEST(SoundLayout, BlocksAreTwentyMillisecondsRoundedUpToFourFrames) {
   for (const Case& c : cases) {
     SoundSetBlockLayout(c.rate);
     MixerSetRate(c.rate);
-    EXPECT_EQ(BlockFrames, c.blockFrames) << c.rate;
-    EXPECT_EQ(BufferFrames, c.bufferFrames) << c.rate;
-    EXPECT_EQ(BlockCount, c.blockCount) << c.rate;
-    EXPECT_EQ(RampFrames, c.rampFrames) << c.rate;
+    EXPECT_EQ(SoundPlayer().blockFrames, c.blockFrames) << c.rate;
+    EXPECT_EQ(SoundPlayer().bufferFrames, c.bufferFrames) << c.rate;
+    EXPECT_EQ(SoundPlayer().blockCount, c.blockCount) << c.rate;
+    EXPECT_EQ(SoundPlayer().mixer.rampFrames, c.rampFrames) << c.rate;
   }
-  MixerSetRate(44100);
-  SoundSetBlockLayout(44100);
+  SoundReset();
 }
 
 TEST_F(SoundLayer, RendersTheBlocksBehindThePlayPosition) {
@@ -109,28 +109,27 @@ TEST_F(SoundLayer, RendersTheBlocksBehindThePlayPosition) {
   };
   const int16_t marker = 0x5A5A;
   for (const Case& c : cases) {
-    for (int k = 0; k < BufferFrames * 2; ++k) WaveBuffer[k] = marker;
-    WriteBlock = c.writeBlock;
+    for (int k = 0; k < SoundPlayer().bufferFrames * 2; ++k) SoundPlayer().waveBuffer[k] = marker;
+    SoundPlayer().writeBlock = c.writeBlock;
     EXPECT_EQ(SoundScheduleBlock(c.playBlock), c.renders > 0) << c.writeBlock << " at " << c.playBlock;
-    EXPECT_EQ(WriteBlock, c.playBlock) << c.writeBlock << " at " << c.playBlock;
-    for (int b = 0; b < BlockCount; ++b) {
-      const bool silenced = WaveBuffer[size_t(b) * size_t(BlockFrames) * 2] == 0;
-      const int behind = (b - c.writeBlock + BlockCount) % BlockCount;  // blocks after the write block
+    EXPECT_EQ(SoundPlayer().writeBlock, c.playBlock) << c.writeBlock << " at " << c.playBlock;
+    for (int b = 0; b < SoundPlayer().blockCount; ++b) {
+      const bool silenced = SoundPlayer().waveBuffer[size_t(b) * size_t(SoundPlayer().blockFrames) * 2] == 0;
+      const int behind = (b - c.writeBlock + SoundPlayer().blockCount) % SoundPlayer().blockCount;  // blocks after the write block
       EXPECT_EQ(silenced, behind < c.renders) << "block " << b << ", " << c.writeBlock << " at " << c.playBlock;
     }
   }
 }
 
 TEST_F(SoundLayer, TheThreadStepAsksTheDeviceWhereItPlays) {
-  WriteBlock = 0;
   EXPECT_FALSE(SoundThreadStep());  // still in block 0
   ClockMs += 21;                    // 926 frames played: block 1
   EXPECT_TRUE(SoundThreadStep());
-  EXPECT_EQ(WriteBlock, 1);
+  EXPECT_EQ(SoundPlayer().writeBlock, 1);
   EXPECT_FALSE(SoundThreadStep());
   ClockMs += 420;  // a whole buffer (400 ms) and a block on: block 2 of the next lap
   EXPECT_TRUE(SoundThreadStep());
-  EXPECT_EQ(WriteBlock, 2);
+  EXPECT_EQ(SoundPlayer().writeBlock, 2);
 }
 
 // A device whose play position the test sets, in frames.
@@ -147,11 +146,11 @@ class SteppedDevice : public WaveDevice {
 // Every rendered block ends on a level that grows with each block rendered: one tick per block
 // turns voice 0 (a constant sample) up by one step.
 int RenderedBlocks = 0;
-void LouderEachBlock(Song* song) {
+void LouderEachBlock(Song* song, void*) {
   VoiceSetVolume(0, ++RenderedBlocks);
-  song->samplesPerTick = BlockFrames;
+  song->samplesPerTick = SoundPlayer().blockFrames;
 }
-int16_t BlockLevel(int block) { return WaveBuffer[(size_t(block + 1) * size_t(BlockFrames) - 1) * 2]; }
+int16_t BlockLevel(int block) { return SoundPlayer().waveBuffer[(size_t(block + 1) * size_t(SoundPlayer().blockFrames) - 1) * 2]; }
 
 // However far the device moves between two polls of the mixing thread, the poll renders every
 // block from the write block up to the playing one, once each and in order, and never the
@@ -160,12 +159,12 @@ TEST(SoundSchedule, CatchesUpEveryBlockAfterAJumpOfThePlayPosition) {
   SteppedDevice device;
   xmfx::InstallMemoryFiles();
   WaveUseDevice(&device);
+  SoundReset();
   SoundUseThread(false);
-  SoundResetBlockPosition();
   ASSERT_TRUE(SoundInit(44100, 0));
   std::vector<int16_t> level(1 << 16, 1000);
   Sample constant{level.data(), uint32_t(level.size() - 8), 0, uint32_t(level.size() - 8), 64, 0, 0, 16,
-                  SampleLoopForward, 0};
+                  SampleLoopForward, 0, {}};
   ASSERT_EQ(VoiceStart(0, &constant), 0);
   VoiceSetFrequency(0, 44100);
   VoiceSetPanning(0, 0);
@@ -184,37 +183,106 @@ TEST(SoundSchedule, CatchesUpEveryBlockAfterAJumpOfThePlayPosition) {
   int write = 0;
   auto move = [&](int blocks) {
     play += blocks;
-    device.frames = uint64_t(play) * uint64_t(BlockFrames) + 100;  // inside the block
-    std::vector<int16_t> before(static_cast<size_t>(BlockCount));
-    for (int b = 0; b < BlockCount; ++b) before[size_t(b)] = BlockLevel(b);
+    device.frames = uint64_t(play) * uint64_t(SoundPlayer().blockFrames) + 100;  // inside the block
+    std::vector<int16_t> before(static_cast<size_t>(SoundPlayer().blockCount));
+    for (int b = 0; b < SoundPlayer().blockCount; ++b) before[size_t(b)] = BlockLevel(b);
     const int first = RenderedBlocks;
     SoundThreadStep();
     std::vector<int> due;
-    for (; write != play; ++write) due.push_back(write % BlockCount);
+    for (; write != play; ++write) due.push_back(write % SoundPlayer().blockCount);
     // The blocks that changed, ordered by their level, which is the order they were rendered in.
     std::vector<std::pair<int16_t, int>> changed;
-    for (int b = 0; b < BlockCount; ++b)
+    for (int b = 0; b < SoundPlayer().blockCount; ++b)
       if (BlockLevel(b) != before[size_t(b)]) changed.push_back({BlockLevel(b), b});
     std::sort(changed.begin(), changed.end());
     std::vector<int> rendered;
     for (const auto& c : changed) rendered.push_back(c.second);
-    EXPECT_EQ(rendered, due) << "jump of " << blocks << " to block " << play % BlockCount;
-    EXPECT_EQ(RenderedBlocks - first, int(due.size())) << "jump of " << blocks << " to block " << play % BlockCount;
+    EXPECT_EQ(rendered, due) << "jump of " << blocks << " to block " << play % SoundPlayer().blockCount;
+    EXPECT_EQ(RenderedBlocks - first, int(due.size())) << "jump of " << blocks << " to block " << play % SoundPlayer().blockCount;
   };
   // The first fault is reported alone: the blocks after it would all differ.
   for (const Jump& j : jumps) {
-    while (play % BlockCount != j.from && !HasFailure()) move(1);
+    while (play % SoundPlayer().blockCount != j.from && !HasFailure()) move(1);
     if (!HasFailure()) move(j.blocks);
   }
   ASSERT_TRUE(SongFree(song));
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
   WaveUseDevice(nullptr);
+}
+
+// Blocks rendered one after another in a context of its own that the host renders, the song
+// playing from its start: all of them, in the order played.
+struct OwnContext {
+  Player* player = PlayerCreate();
+  OwnContext(int rate, int volume, Song* song) {
+    player->useThread = false;
+    player->useDevice = false;
+    PlayerSetMasterVolume(player, volume);
+    EXPECT_TRUE(PlayerOpen(player, rate));
+    EXPECT_TRUE(PlayerSongPlay(player, song));
+  }
+  ~OwnContext() { PlayerFree(player); }
+  void Block(int n, std::vector<int16_t>* out) {
+    const int b = n % player->blockCount;
+    PlayerRenderBlock(player, b);
+    const int16_t* at = player->waveBuffer + size_t(b) * size_t(player->blockFrames) * 2;
+    out->insert(out->end(), at, at + size_t(player->blockFrames) * 2);
+  }
+};
+
+// Two songs in two contexts at different rates and volumes, rendered block by block in turns,
+// give what each gives alone: no voice, rate, ramp, volume or tick position is shared.
+TEST(PlayerContexts, TwoSongsRenderedInterleavedEqualEachRenderedAlone) {
+  // Vibrato and a tempo change, on two channels (cells keyed by pattern and row * 2 + channel):
+  // the tempo is taken up while the other context, opened later at its own rate, plays.
+  const std::vector<uint8_t> first = xmfx::BuildXm(xmfx::TwoChannelSong(
+      16, {{{0, 0}, {49, 1, 0, 4, 0x48}}, {{0, 1}, {61, 1}}, {{0, 8}, {56, 1, 0, 15, 90}}, {{1, 3}, {52, 1}}}));
+  const std::vector<uint8_t> second = XmPlaceholderSong();
+  xmfx::InstallMemoryFiles();
+  constexpr int Blocks = 120;  // 2.4 s
+  std::vector<int16_t> alone[2], together[2];
+  {
+    Song* song = xmfx::LoadBytes(first);
+    ASSERT_NE(song, nullptr) << XmLoadError();
+    {
+      OwnContext a(44100, 100, song);
+      for (int n = 0; n < Blocks; ++n) a.Block(n, &alone[0]);
+    }
+    SongFree(song);
+    song = xmfx::LoadBytes(second);
+    ASSERT_NE(song, nullptr) << XmLoadError();
+    {
+      OwnContext b(22050, 70, song);
+      for (int n = 0; n < Blocks; ++n) b.Block(n, &alone[1]);
+    }
+    SongFree(song);
+  }
+  Song* songA = xmfx::LoadBytes(first);
+  Song* songB = xmfx::LoadBytes(second);
+  ASSERT_NE(songA, nullptr);
+  ASSERT_NE(songB, nullptr);
+  {
+    OwnContext a(44100, 100, songA);
+    OwnContext b(22050, 70, songB);
+    for (int n = 0; n < Blocks; ++n) {
+      a.Block(n, &together[0]);
+      b.Block(n, &together[1]);
+    }
+    EXPECT_EQ(songA->player, a.player);
+    EXPECT_EQ(songB->player, b.player);
+  }
+  EXPECT_EQ(songA->player, nullptr);  // freeing a context stops its songs
+  SongFree(songA);
+  SongFree(songB);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NE(std::count(alone[k].begin(), alone[k].end(), int16_t{0}), std::ptrdiff_t(alone[k].size())) << k;
+    EXPECT_TRUE(alone[k] == together[k]) << "song " << k;
+  }
 }
 
 std::vector<uint64_t> TickFrames;
 int TickCalls = 0;
-void RecordTick(Song* song) {
+void RecordTick(Song* song, void*) {
   TickFrames.push_back(SoundRenderFrame());
   // The third tick slows the tempo; it applies to that very tick.
   if (++TickCalls == 3) song->samplesPerTick = 300;
@@ -251,8 +319,8 @@ TEST_F(SoundLayer, NullSongsAndUnplayedSongsReadAsZero) {
 }
 
 bool AnySound(int firstBlock, int blocks) {
-  for (size_t k = size_t(firstBlock) * size_t(BlockFrames) * 2; k < size_t(firstBlock + blocks) * size_t(BlockFrames) * 2; ++k)
-    if (WaveBuffer[k] != 0) return true;
+  for (size_t k = size_t(firstBlock) * size_t(SoundPlayer().blockFrames) * 2; k < size_t(firstBlock + blocks) * size_t(SoundPlayer().blockFrames) * 2; ++k)
+    if (SoundPlayer().waveBuffer[k] != 0) return true;
   return false;
 }
 
@@ -260,20 +328,20 @@ TEST_F(SoundLayer, PlayStopAndRestartAPlaceholderSong) {
   Song* song = xmfx::LoadBytes(XmPlaceholderSong());
   ASSERT_NE(song, nullptr) << XmLoadError();
   ASSERT_TRUE(SongPlay(song));
-  for (int b = 0; b < BlockCount; ++b) SoundRenderBlock(b);
-  EXPECT_TRUE(AnySound(0, BlockCount));
+  for (int b = 0; b < SoundPlayer().blockCount; ++b) SoundRenderBlock(b);
+  EXPECT_TRUE(AnySound(0, SoundPlayer().blockCount));
   EXPECT_GT(SongGetRow(song), 0);  // 0.4 s of speed 6 at 125 BPM: row 3
 
   // Rendering makes no allocation, whatever the song does.
   const long before = Allocations.load();
   for (int lap = 0; lap < 3; ++lap)
-    for (int b = 0; b < BlockCount; ++b) SoundRenderBlock(b);
+    for (int b = 0; b < SoundPlayer().blockCount; ++b) SoundRenderBlock(b);
   EXPECT_EQ(Allocations.load(), before);
 
   ASSERT_TRUE(SongStop(song));
-  for (int i = 0; i < song->channelCount; ++i) EXPECT_EQ(VoicePool[i].sample, nullptr) << i;
-  for (int b = 0; b < BlockCount; ++b) SoundRenderBlock(b);
-  EXPECT_FALSE(AnySound(0, BlockCount));
+  for (int i = 0; i < song->channelCount; ++i) EXPECT_EQ(SoundPlayer().mixer.pool[i].sample, nullptr) << i;
+  for (int b = 0; b < SoundPlayer().blockCount; ++b) SoundRenderBlock(b);
+  EXPECT_FALSE(AnySound(0, SoundPlayer().blockCount));
 
   ASSERT_TRUE(SongPlay(song));
   EXPECT_EQ(SongGetRow(song), 0);
@@ -290,8 +358,8 @@ TEST_F(SoundLayer, OpeningFailuresLeaveTheRightState) {
   // Without file routines nothing changes: the open output stays open.
   SoundSetFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_FALSE(SoundInit(44100, 0));
-  EXPECT_NE(WaveBuffer, nullptr);
-  EXPECT_NE(VoicePool, nullptr);
+  EXPECT_NE(SoundPlayer().waveBuffer, nullptr);
+  EXPECT_NE(SoundPlayer().mixer.pool, nullptr);
   // A device that refuses closes the old output and opens nothing.
   xmfx::InstallMemoryFiles();
   HeadlessBackend held(0);  // its sound card is held by another program
@@ -299,13 +367,13 @@ TEST_F(SoundLayer, OpeningFailuresLeaveTheRightState) {
   PlatformSetBackend(&held);
   EXPECT_FALSE(SoundInit(44100, 0));
   PlatformSetBackend(nullptr);
-  EXPECT_EQ(WaveBuffer, nullptr);
-  EXPECT_EQ(VoicePool, nullptr);
+  EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
+  EXPECT_EQ(SoundPlayer().mixer.pool, nullptr);
   EXPECT_FALSE(SoundInit(10, 0));  // no device plays at 10 Hz
   // And a fresh open at another rate sets everything for that rate.
   ASSERT_TRUE(SoundInit(22050, 0));
-  EXPECT_EQ(BlockFrames, 444);
-  EXPECT_EQ(RampFrames, 64);
+  EXPECT_EQ(SoundPlayer().blockFrames, 444);
+  EXPECT_EQ(SoundPlayer().mixer.rampFrames, 64);
 }
 
 std::vector<int16_t> ReadWavData(const char* path) {
@@ -329,16 +397,16 @@ TEST(SoundCapture, TheNullDeviceRecordsWhatItPlaysOnAVirtualClock) {
   WaveUseNullDevice();
   WaveNullSetClock(TestClock);
   WaveNullCaptureTo(path.c_str());
+  SoundReset();
   SoundUseThread(false);
   ClockMs = 1000;
   ASSERT_TRUE(SoundInit(44100, 0));
-  WriteBlock = 0;
   Song* song = xmfx::LoadBytes(xm);
   ASSERT_NE(song, nullptr);
   ASSERT_TRUE(SongPlay(song));
   for (int step = 0; step < 80; ++step) {  // 1.2 s
     ClockMs += 15;
-    SoundThreadStep();
+    SoundPump();
   }
   SoundClose();
   WaveNullCaptureTo(nullptr);
@@ -349,18 +417,17 @@ TEST(SoundCapture, TheNullDeviceRecordsWhatItPlaysOnAVirtualClock) {
   ASSERT_TRUE(SoundInit(44100, 0));
   ASSERT_TRUE(SongPlay(song));
   std::vector<int16_t> rendered;
-  for (int n = 0; n < 2 * BlockCount; ++n) {
-    const int b = n % BlockCount;
+  for (int n = 0; n < 2 * SoundPlayer().blockCount; ++n) {
+    const int b = n % SoundPlayer().blockCount;
     SoundRenderBlock(b);
-    rendered.insert(rendered.end(), WaveBuffer + size_t(b) * size_t(BlockFrames) * 2,
-                    WaveBuffer + size_t(b + 1) * size_t(BlockFrames) * 2);
+    rendered.insert(rendered.end(), SoundPlayer().waveBuffer + size_t(b) * size_t(SoundPlayer().blockFrames) * 2,
+                    SoundPlayer().waveBuffer + size_t(b + 1) * size_t(SoundPlayer().blockFrames) * 2);
   }
   SongFree(song);
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
   WaveNullSetClock(nullptr);
 
-  const size_t lap = size_t(BufferFrames) * 2;
+  const size_t lap = size_t(SoundPlayer().bufferFrames) * 2;
   ASSERT_GE(rendered.size() + lap, captured.size());
   for (size_t k = 0; k < lap; ++k) ASSERT_EQ(captured[k], 0) << k;
   bool sound = false;
@@ -400,7 +467,7 @@ TEST(SoundThread, StartsPlaysStopsAndClosesWhileTheThreadRuns) {
   ASSERT_TRUE(SongFree(song));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   SoundClose();
-  EXPECT_EQ(WaveBuffer, nullptr);
+  EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
 }
 
 // File routines that allocate nothing, so that only the player's own allocations can fail.
@@ -465,7 +532,7 @@ TEST(SoundFaults, AllocationFailuresAreReportedNotThrown) {
     }
     EXPECT_FALSE(opened) << "allocation " << n;
     EXPECT_STRNE(SoundError(), "") << "allocation " << n;
-    EXPECT_EQ(WaveBuffer, nullptr);
+    EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
     ++openFailures;
   }
   EXPECT_GE(openFailures, 4) << "mix buffer, wave buffer, voices, thread";

@@ -173,15 +173,14 @@ TEST(XmWriter, PlaceholderSongIsStableAndPlays) {
   ASSERT_TRUE(SongPlay(loaded.song));
   int peak = 0;
   for (int lap = 0; lap < 3; ++lap)
-    for (int b = 0; b < BlockCount; ++b) {
+    for (int b = 0; b < SoundPlayer().blockCount; ++b) {
       SoundRenderBlock(b);
-      for (int k = 0; k < BlockFrames * 2; ++k) {
-        const int v = WaveBuffer[size_t(b) * size_t(BlockFrames) * 2 + size_t(k)];
+      for (int k = 0; k < SoundPlayer().blockFrames * 2; ++k) {
+        const int v = SoundPlayer().waveBuffer[size_t(b) * size_t(SoundPlayer().blockFrames) * 2 + size_t(k)];
         peak = std::max(peak, v < 0 ? -v : v);
       }
     }
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
   EXPECT_GT(peak, 3000);
   EXPECT_LT(peak, 32767);
 }

@@ -125,8 +125,8 @@ std::vector<int16_t> OfflineRender(uint32_t songStartMs, uint32_t endMs, const f
   WaveUseNullDevice();
   WaveNullSetClock(OfflineNow);
   WaveNullCaptureTo(wav.c_str());
+  SoundReset();
   SoundUseThread(false);
-  SoundResetBlockPosition();
   OfflineClock = 0;
   EXPECT_TRUE(SoundInit(ShowSoundRate, 0));
   struct Song* song = SongLoad((GeneratedDataDir() + "/kwo.xm").c_str(), nullptr);
@@ -137,8 +137,7 @@ std::vector<int16_t> OfflineRender(uint32_t songStartMs, uint32_t endMs, const f
     if (ms == songStartMs && song) SongPlay(song);
   }
   if (song) SongFree(song);
-  SoundClose();
-  SoundUseThread(true);
+  SoundReset();
   WaveNullCaptureTo(nullptr);
   WaveNullSetClock(nullptr);
   return WavSamples(wav);

@@ -269,7 +269,7 @@ TEST_F(Shell, TheTerminatorEndsTheMusicAndPostsOneClose) {
   TickAt(backend.Now() + 15);
   EXPECT_EQ(Show.TimelineIndex, 108u);
   EXPECT_EQ(Show.Soundtrack, nullptr);
-  EXPECT_EQ(WaveBuffer, nullptr);  // sound output closed
+  EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);  // sound output closed
   for (int k = 1; k <= 5; ++k) TickAt(backend.Now() + 15);
   EXPECT_EQ(Show.TimelineIndex, 108u);
   EXPECT_EQ(Show.FrameCount, frames);
@@ -422,7 +422,7 @@ TEST_F(Shell, ShutdownForgetsWhatTheDeviceReleasedAndLeavesTheMusicAlone) {
   EXPECT_EQ(Show.MainWindow, nullptr);
   EXPECT_FALSE(backend.windowOpen);
   EXPECT_NE(Show.Soundtrack, nullptr);
-  EXPECT_NE(WaveBuffer, nullptr);
+  EXPECT_NE(SoundPlayer().waveBuffer, nullptr);
   ShutdownDemo();  // again: harmless
   EXPECT_TRUE(backend.errors.empty());
 }

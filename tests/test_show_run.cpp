@@ -98,7 +98,7 @@ TEST(ShowRun, StartsInTheModeAskedOnTheGivenDeviceAndEndsLeavingNothing) {
     EndShow();
     EXPECT_EQ(PlatformGetBackend(), nullptr);
     ExpectDisplayShutDown(backend);
-    EXPECT_EQ(WaveBuffer, nullptr);
+    EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
     EXPECT_EQ(wave.closes, 1);
     // The device was the show's alone: the next sound output opens the null device.
     ASSERT_TRUE(SoundInit(ShowSoundRate, 0));
@@ -126,7 +126,7 @@ TEST(ShowRun, SoundIsMixedByTheBackendsPumpOrElseOnAThreadOfItsOwn) {
     settings.dataDir = GeneratedDataDir();
     CountingWave wave;
     StartShow(backend, &wave, settings);
-    ASSERT_NE(WaveBuffer, nullptr);
+    ASSERT_NE(SoundPlayer().waveBuffer, nullptr);
     // Where the device plays is asked by whoever mixes: the thread on its own, the pump only
     // when the program waits.
     const int before = wave.asks;
@@ -139,7 +139,7 @@ TEST(ShowRun, SoundIsMixedByTheBackendsPumpOrElseOnAThreadOfItsOwn) {
     backend.Idle(15);
     EXPECT_GT(wave.asks, before);
     EndShow();  // stops the thread before the buffers go
-    EXPECT_EQ(WaveBuffer, nullptr);
+    EXPECT_EQ(SoundPlayer().waveBuffer, nullptr);
   }
 }
 

@@ -37,7 +37,7 @@ class RenderBackend : public HeadlessBackend {
  public:
   using HeadlessBackend::HeadlessBackend;
   void Pump() override {
-    if (WaveBuffer) SoundPump();
+    if (SoundPlayer().waveBuffer) SoundPump();
   }
 };
 

@@ -98,7 +98,7 @@ XmStatus StatusOf(const XmOptions& options, Playing& p) {
   s.order = SongGetOrder(song);
   s.pattern = s.order >= 0 && s.order < 256 ? song->orderTable[s.order] : 0;
   {
-    std::lock_guard<std::mutex> lock(MixerLock);
+    std::lock_guard<std::mutex> lock(SoundPlayer().lock);
     s.speed = song->speed;
     s.bpm = song->bpm;
     if (s.pattern < song->patternRecordCount) s.rows = song->patterns[s.pattern].rowCount;
@@ -230,7 +230,7 @@ XmLiveResult XmPlayList(const XmOptions& options) {
     }
     // What was rendered last is still in the device's buffer: let it play out.
     if (outputOpen && last != After::Quit && !XmTerminal::Signal()) {
-      for (int waited = 0; waited < 1000 * BufferFrames / options.rate + 40; waited += 20)
+      for (int waited = 0; waited < 1000 * SoundPlayer().bufferFrames / options.rate + 40; waited += 20)
         if (terminal.Next(20) == XmKey::Quit || XmTerminal::Signal()) break;
     }
     status.End();

@@ -32,15 +32,15 @@ bool XmRenderOffline(const XmRenderRequest& r, Song* song, XmFrameSink sink, voi
   while (done < limit) {
     SoundRenderBlock(block);
     const bool ended = watch.ended.load();
-    uint64_t end = std::min(limit, done + uint64_t(BlockFrames));
+    uint64_t end = std::min(limit, done + uint64_t(SoundPlayer().blockFrames));
     if (ended) end = std::min(end, watch.songFrames.load());
-    if (end > done && !sink(WaveBuffer + size_t(block) * size_t(BlockFrames) * 2, size_t(end - done), context)) {
+    if (end > done && !sink(SoundPlayer().waveBuffer + size_t(block) * size_t(SoundPlayer().blockFrames) * 2, size_t(end - done), context)) {
       ok = false;
       break;
     }
     done = std::max(done, end);
     if (ended && done >= watch.songFrames.load()) break;
-    block = block + 1 == BlockCount ? 0 : block + 1;
+    block = block + 1 == SoundPlayer().blockCount ? 0 : block + 1;
   }
   SongStop(song);
   SoundClose();

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The watch the wrapped routine works for: the song's tick routine carries no pointer of ours.
-XmWatch* Watching = nullptr;
-
 // Where the next row start will take the song, clamped as the engine clamps it.
 void NextPosition(const Song* song, int* order, int* row) {
   int o = song->nextOrder >= 0 ? song->nextOrder : song->orderPosition.load(std::memory_order_relaxed);
@@ -36,8 +33,9 @@ void Stop(XmWatch* w, Song* song) {
   w->ended.store(true);
 }
 
-void TickWatched(Song* song) {
-  XmWatch* w = Watching;
+// The watch rides in the song's tick context; the routine it wraps keeps its own context.
+void TickWatched(Song* song, void* context) {
+  XmWatch* w = static_cast<XmWatch*>(context);
   if (w->ended.load(std::memory_order_relaxed)) return;
   const bool rowStart = song->tick == 0;
   if (rowStart) {
@@ -68,7 +66,7 @@ void TickWatched(Song* song) {
     if (w->hasLimit && w->songFrames.load(std::memory_order_relaxed) >= w->limitFrames) return Stop(w, song);
     w->visited[size_t(order) * 256 + size_t(row)] = true;
   }
-  if (w->innerTick) w->innerTick(song);
+  if (w->innerTick) w->innerTick(song, w->innerContext);
   if (rowStart && w->positions) {
     // Noted after the tick ran, with the order and row the engine took up and plays (a break
     // past a short pattern plays row 0, whatever the break said).
@@ -85,24 +83,27 @@ void TickWatched(Song* song) {
 
 // The walk's tick routine: notes the frame at which each row first starts, then ticks the song
 // through the watch.
-void TickNoted(Song* song) {
-  XmWatch* w = Watching;
+void TickNoted(Song* song, void* context) {
+  XmWatch* w = static_cast<XmWatch*>(context);
   if (song->tick == 0 && w->noteRows) {
     int order, row;
     NextPosition(song, &order, &row);
     uint32_t& at = (*w->noteRows)[size_t(order) * 256 + size_t(row)];
     if (at == UINT32_MAX) at = uint32_t(std::min<uint64_t>(w->noteFrames, UINT32_MAX - 1));
   }
-  TickWatched(song);
+  TickWatched(song, w);
   if (song->playing) w->noteFrames += uint64_t(song->samplesPerTick > 0 ? song->samplesPerTick : 1);
 }
 
 }  // namespace
 
 void XmWatchSong(XmWatch* w, Song* song, int loops, int rate, double seconds) {
-  if (song->tickRoutine != TickWatched) w->innerTick = song->tickRoutine;
+  // A song already watched keeps the routine that watch wraps: watches never wrap each other.
+  const XmWatch* outer = song->tickRoutine == TickWatched ? static_cast<const XmWatch*>(song->tickContext) : nullptr;
+  w->innerTick = outer ? outer->innerTick : song->tickRoutine;
+  w->innerContext = outer ? outer->innerContext : song->tickContext;
   song->tickRoutine = TickWatched;
-  Watching = w;
+  song->tickContext = w;
   w->loops = loops;
   w->hasLimit = seconds >= 0;
   w->limitFrames = w->hasLimit ? uint64_t(seconds * rate + 0.5) : 0;
@@ -119,7 +120,7 @@ void XmWatchSong(XmWatch* w, Song* song, int loops, int rate, double seconds) {
 
 uint64_t XmPassLength(Song* song, int rate, std::vector<uint32_t>* rowFrames, bool* capped) {
   const SongTickRoutine own = song->tickRoutine;
-  XmWatch* const previous = Watching;
+  void* const ownContext = song->tickContext;
   XmWatch watch;
   XmWatchSong(&watch, song, 1, rate, -1);
   if (rowFrames) rowFrames->assign(256 * 256, UINT32_MAX);
@@ -127,12 +128,12 @@ uint64_t XmPassLength(Song* song, int rate, std::vector<uint32_t>* rowFrames, bo
   song->tickRoutine = TickNoted;
   // The walk times ticks at the mixer's rate; with no sound open that rate is ours to set.
   // (Live play walks with the sound layer open at that rate already: then nothing is written.)
-  const int32_t mixRate = MixRate;
-  if (mixRate != rate) MixRate = rate;
+  const int32_t mixRate = SoundPlayer().mixer.rate;
+  if (mixRate != rate) SoundPlayer().mixer.rate = rate;
   const uint64_t frames = SongWalk(song, UINT64_MAX);
-  if (mixRate != rate) MixRate = mixRate;
+  if (mixRate != rate) SoundPlayer().mixer.rate = mixRate;
   song->tickRoutine = own;
-  Watching = previous;
+  song->tickContext = ownContext;
   if (capped) *capped = watch.capped.load();
   return frames;
 }

@@ -16,8 +16,9 @@ constexpr int XmPassCapSeconds = 30 * 60;
 
 struct XmWatch {
   // Set by XmWatchSong; the wrapped routine's state, touched only by the ticking thread (with the
-  // MixerLock held when a mixing thread plays the song).
+  // player's lock held when a mixing thread plays the song).
   SongTickRoutine innerTick = nullptr;
+  void* innerContext = nullptr;
   int loops = 1;  // 0: endlessly
   bool hasLimit = false;
   uint64_t limitFrames = 0;
@@ -46,7 +47,7 @@ struct XmWatch {
 // watched at a time; watch must outlive its ticking.
 void XmWatchSong(XmWatch* watch, Song* song, int loops, int rate, double seconds);
 
-// The length of one pass through the song (frames at MixRate, from a walk that mixes nothing),
+// The length of one pass through the song (frames at the default context's rate, from a walk that mixes nothing),
 // and, when rowFrames is given, where each (order, row) first starts in it. capped tells
 // whether the pass ran into XmPassCapSeconds. The song must not be playing.
 uint64_t XmPassLength(Song* song, int rate, std::vector<uint32_t>* rowFrames, bool* capped);
