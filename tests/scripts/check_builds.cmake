@@ -15,9 +15,10 @@ if(VEXEL_CHECK_BUILDS AND NOT (VEXEL_SANITIZE OR VEXEL_TSAN OR VEXEL_FUZZ))
            COMMAND ${_check} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/checks/asan-fuzz all
                    # The whole show at 60 fps is this build's slowest test by far and runs
                    # nothing the 10 fps renders and the whole headless show do not. The page's
-                   # browser checks build their own Emscripten page, the same as the ordinary
-                   # build's: under the sanitizers they would only take minutes again.
-                   -E "^RenderExport\\.WholeShowAt60Fps|^web_page_" --
+                   # browser checks build their own Emscripten page, and the Wine checks their
+                   # own mingw-w64 programs, the same as the ordinary build's: under the
+                   # sanitizers they would only take minutes again.
+                   -E "^RenderExport\\.WholeShowAt60Fps|^web_page_|^wine_" --
                    ${_common} -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEXEL_FUZZ=ON
                    # -O1 and line tables only: the usual sanitizer build, and quicker to make.
                    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG")

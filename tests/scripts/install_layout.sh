@@ -27,8 +27,11 @@ for size in 16 32; do
   want=$(printf '89504e470d0a1a0a0000000d49484452%08x%08x' "$size" "$size")
   [ "$(cat "$work/head")" = "$want" ] || { echo "icon ${size}: not a ${size}x${size} PNG"; fail=1; }
 done
-# vexel-xm's audio module, wherever the library folder is.
-[ -n "$(find "$prefix" -path '*/vexel/vexel-xm-audio.so')" ] || { echo "missing after install: vexel-xm-audio.so"; fail=1; }
+# vexel-xm's audio module, wherever the library folder is, where the build made one (a build
+# without SDL has none).
+if [ -e "$build/tools/vexel_xm/vexel-xm-audio.so" ]; then
+  [ -n "$(find "$prefix" -path '*/vexel/vexel-xm-audio.so')" ] || { echo "missing after install: vexel-xm-audio.so"; fail=1; }
+fi
 [ $fail = 0 ] || exit 1
 
 # From an unrelated directory, without --data: the data must come from ../share/vexel.
