@@ -14,11 +14,15 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 pixels() { ffmpeg -loglevel error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum; }
 
-# Both programs read the same kwo.dat and kwo.xm.
-for e in 4:500 9:700 17:2500 29:5000 56:3000 79:3000 87:2000; do
-  "$nat/vexel" --data "$nat" --frame "$e" --out "$out/linux.png" >"$out/linux.txt" 2>&1 || fail "Linux --frame $e: $(cat "$out/linux.txt")"
+# Both programs read the same kwo.dat and kwo.xm. Six moments across the acts (entry 9 has the
+# --render stretch below); a --frame replays the show from its start, so the two programs run
+# side by side.
+for e in 4:500 17:2500 29:5000 56:3000 79:3000 87:2000; do
+  "$nat/vexel" --data "$nat" --frame "$e" --out "$out/linux.png" >"$out/linux.txt" 2>&1 &
+  linux=$!
   (cd "$win" && wine ./vexel.exe --data "$nat" --frame "$e" --out "$out/windows.png") >"$out/windows.txt" 2>&1 ||
     fail "vexel.exe --frame $e: $(cat "$out/windows.txt")"
+  wait $linux || fail "Linux --frame $e: $(cat "$out/linux.txt")"
   cmp -s "$out/linux.txt" "$out/windows.txt" || fail "--frame $e prints $(od -c "$out/windows.txt" | head -2) instead of $(cat "$out/linux.txt")"
   [ "$(pixels "$out/linux.png")" = "$(pixels "$out/windows.png")" ] || fail "--frame $e: other pixels than on Linux"
   echo "frame $e: $(cat "$out/windows.txt")"
