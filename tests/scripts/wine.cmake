@@ -56,11 +56,6 @@ if(_missing STREQUAL "" AND TARGET vexel AND TARGET vexel-xm)
                        FIXTURES_REQUIRED wine LABELS windows TIMEOUT 600 FAIL_REGULAR_EXPRESSION "FAIL")
   # Real time: the window, its keys and the sound want a machine not busy with the other checks.
   set_tests_properties(wine_show wine_sound PROPERTIES RUN_SERIAL TRUE)
-  # Off until it runs on a machine that keeps up: at a load of 20 on two cores the transport
-  # from Wine to PulseAudio drops and shifts a few frames now and then (97 % of the blocks found
-  # in order, none twice), below the 98 % the check asks for. Run it with
-  # `ctest -R wine_sound` after removing this line.
-  set_tests_properties(wine_sound PROPERTIES DISABLED TRUE)
 else()
   add_test(NAME wine_skipped
            COMMAND ${CMAKE_COMMAND} -E echo "the Windows tests need mingw-w64, Wine, Xvfb, xdotool, PulseAudio and ffmpeg (missing: ${_missing})")
