@@ -74,6 +74,7 @@ void PlayerReset(Player* player) {
   player->blockCount = 20;
   player->writeBlock = 0;
   player->initError = "";
+  player->loadError = LoadReason{};
   player->tickFrame = 0;
   player->Mixing(lock).framesRendered = 0;
   MixerSetRate(&player->mixer, 44100);
@@ -88,7 +89,6 @@ void PlayerSetBlockLayout(Player* player, int rate) {
 }
 
 bool PlayerOpen(Player* player, int rate) {
-  if (!SoundFileCallbacksInstalled()) return InitFailed(player, "no file routines installed");
   PlayerClose(player);
   player->initError = "";
 
@@ -220,6 +220,36 @@ void PlayerRenderBlock(Player* player, int block) {
 uint64_t PlayerRenderFrame(const Player* player) { return player->tickFrame; }
 
 // ---- songs
+
+Song* PlayerSongLoad(Player* player, const char* name, SampleDataHook hook) {
+  LoadReason& reason = player->loadError;
+  reason = LoadReason{};
+  Song* song = new (std::nothrow) Song{};
+  if (!song) {
+    reason.Fail("out of memory");
+    return nullptr;
+  }
+  ListInit(song);
+  if (!FileRoutinesInstalled(&player->files)) {
+    delete song;
+    reason.Fail("no file routines installed");
+    return nullptr;
+  }
+  SoundFile* file = FileRoutinesOpen(&player->files, name);
+  if (!file) {
+    delete song;
+    reason.Fail("cannot open the file");
+    return nullptr;
+  }
+  song->sampleDataHook = hook;
+  const bool ok = XmLoad(song, file, &reason);
+  SoundFileClose(file);
+  if (!ok) {
+    PlayerSongFree(player, song);
+    return nullptr;
+  }
+  return song;
+}
 
 bool PlayerSongPlay(Player* player, Song* song) {
   if (!song) return false;

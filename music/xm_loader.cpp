@@ -2,7 +2,7 @@
 //
 // Values a damaged or unusual file can carry are brought into the ranges the engine and the mixer
 // index with, the way a tracker would play them, or the file is refused with a reason that
-// XmLoadError() returns. Nothing the file says can make the player index outside its records:
+// the load reports. Nothing the file says can make the player index outside its records:
 //   refused   no signature (such a file is read as a MOD instead); 0 or more than 256 channels
 //             (one voice each); more than 16 samples in an instrument; a file that ends before
 //             its sample data; a song whose pattern cells and sample data together would take
@@ -33,8 +33,6 @@ const Instrument EmptyInstrument{};
 
 namespace {
 
-thread_local const char* LoadError = "";
-
 constexpr int MaxChannels = 256;     // one voice per channel
 constexpr int EmptyPatternRows = 64;
 // Cells are read into a buffer that grows with what the file gives, from this many on, so that a
@@ -61,7 +59,12 @@ uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | u
 // read. The host's read routine returns the number of bytes it read, as fread does.
 struct Reader {
   SoundFile* file;
+  LoadReason* reason;
   bool shortRead = false;
+
+  // Refuses the file: the reason is the load's, the result its caller's to pass on.
+  bool Fail(const char* why) { return reason->Fail(why); }
+  bool Failed() const { return reason->text[0] != '\0'; }
 
   void Read(void* buffer, int size) {
     std::memset(buffer, 0, size_t(size));
@@ -103,11 +106,6 @@ struct Reader {
     }
   }
 };
-
-bool Fail(const char* reason) {
-  LoadError = reason;
-  return false;
-}
 
 template <class T>
 T* AllocZeroed(size_t count) {
@@ -215,7 +213,7 @@ bool LoadSampleData(Reader& in, Song* song, Sample* sample, uint64_t fileBytes, 
   const uint32_t length = sample->length;
   if (length == 0) return complete;
   sample->data = AllocZeroed<int16_t>(size_t(length) + 8);
-  if (!sample->data) return Fail("out of memory for sample data");
+  if (!sample->data) return in.Fail("out of memory for sample data");
   int16_t* data = sample->data;
   if (sample->bits == 8) {
     for (uint32_t k = 0; k < length; ++k) data[k] = int16_t(uint16_t(bytes[k] << 8));
@@ -239,9 +237,6 @@ bool LoadSampleData(Reader& in, Song* song, Sample* sample, uint64_t fileBytes, 
 
 }  // namespace
 
-const char* XmLoadError() { return LoadError; }
-void XmSetLoadError(const char* reason) { LoadError = reason ? reason : ""; }
-
 namespace {
 
 // The header: signature, names, counts, tempo and the order table, brought into range. Refuses
@@ -260,7 +255,7 @@ bool LoadHeader(Reader& in, Song* song, int* filePatterns) {
   uint8_t header[276];
   in.SeekTo(60);
   in.Read(header, 276);
-  if (in.shortRead) return Fail("truncated file (header)");
+  if (in.shortRead) return in.Fail("truncated file (header)");
   const uint32_t headerSize = U32(header);
   int songLength = int16_t(U16(header + 4));
   int restart = int16_t(U16(header + 6));
@@ -272,8 +267,8 @@ bool LoadHeader(Reader& in, Song* song, int* filePatterns) {
   int bpm = int16_t(U16(header + 18));
   std::memcpy(song->orderTable, header + 20, 256);
 
-  if (channels < 1) return Fail("no channels");
-  if (channels > MaxChannels) return Fail("too many channels (more than 256)");
+  if (channels < 1) return in.Fail("no channels");
+  if (channels > MaxChannels) return in.Fail("too many channels (more than 256)");
   if (instruments < 0) instruments = 0;
   // The order table has 256 entries and an empty song still plays its first order.
   songLength = std::clamp(songLength, 1, 256);
@@ -300,13 +295,13 @@ bool LoadPatterns(Reader& in, Song* song, int filePatterns, Budget& budget) {
   song->referencedPatternCount = referenced;
   song->patternRecordCount = std::max(filePatterns, referenced);
   song->patterns = AllocZeroed<Pattern>(size_t(song->patternRecordCount));
-  if (!song->patterns) return Fail("out of memory");
+  if (!song->patterns) return in.Fail("out of memory");
 
   for (int p = 0; p < filePatterns; ++p) {
     uint8_t ph[9];
     const int start = in.Tell();
     in.Read(ph, 9);
-    if (in.shortRead) return Fail("truncated file (pattern header)");
+    if (in.shortRead) return in.Fail("truncated file (pattern header)");
     const uint32_t phLength = U32(ph);
     int rows = U16(ph + 5);
     const int packed = U16(ph + 7);
@@ -317,20 +312,20 @@ bool LoadPatterns(Reader& in, Song* song, int filePatterns, Budget& budget) {
     if (empty) rows = EmptyPatternRows;  // a pattern needs rows to play; 0 rows plays as an empty one
     pattern.rowCount = rows;
     const size_t cellCount = size_t(rows) * size_t(channels);
-    if (!budget.Take(uint64_t(cellCount) * sizeof(PatternCell))) return Fail(TooLarge);
+    if (!budget.Take(uint64_t(cellCount) * sizeof(PatternCell))) return in.Fail(TooLarge);
     if (packed != 0 && !empty) {
-      if (!UnpackCells(in, pattern, cellCount)) return Fail("out of memory");
+      if (!UnpackCells(in, pattern, cellCount)) return in.Fail("out of memory");
     } else {
       pattern.cells = AllocZeroed<PatternCell>(cellCount);
-      if (!pattern.cells) return Fail("out of memory");
+      if (!pattern.cells) return in.Fail("out of memory");
     }
-    if (in.shortRead) return Fail("truncated file (pattern data)");
+    if (in.shortRead) return in.Fail("truncated file (pattern data)");
   }
   for (int p = filePatterns; p < referenced; ++p) {
-    if (!budget.Take(uint64_t(EmptyPatternRows) * uint64_t(channels) * sizeof(PatternCell))) return Fail(TooLarge);
+    if (!budget.Take(uint64_t(EmptyPatternRows) * uint64_t(channels) * sizeof(PatternCell))) return in.Fail(TooLarge);
     song->patterns[p].rowCount = EmptyPatternRows;
     song->patterns[p].cells = AllocZeroed<PatternCell>(size_t(EmptyPatternRows) * size_t(channels));
-    if (!song->patterns[p].cells) return Fail("out of memory");
+    if (!song->patterns[p].cells) return in.Fail("out of memory");
   }
   return true;
 }
@@ -342,19 +337,19 @@ bool LoadInstrumentHeader(Reader& in, Instrument& ins, int* sampleCount, uint32_
   uint8_t ih[29];
   const int64_t position = in.Tell();
   in.Read(ih, 29);
-  if (in.shortRead) return Fail("truncated file (instrument header)");
+  if (in.shortRead) return in.Fail("truncated file (instrument header)");
   const int64_t next = position + U32(ih);
   *sampleCount = U16(ih + 27);
   *sampleHeaderSize = 0;
   std::memcpy(ins.name, ih + 4, sizeof ins.name);
-  if (*sampleCount > InstrumentMaxSamples) return Fail("too many samples in an instrument (more than 16)");
+  if (*sampleCount > InstrumentMaxSamples) return in.Fail("too many samples in an instrument (more than 16)");
   if (*sampleCount == 0) {
     in.SeekTo(next);
     return true;
   }
   uint8_t body[212];
   in.Read(body, 212);
-  if (in.shortRead) return Fail("truncated file (instrument header)");
+  if (in.shortRead) return in.Fail("truncated file (instrument header)");
   *sampleHeaderSize = U32(body);
   std::memcpy(ins.noteMap, body + 4, 96);
   for (int k = 0; k < EnvelopeMaxPoints; ++k) {
@@ -394,10 +389,10 @@ bool LoadSampleHeader(Reader& in, Instrument& ins, int s, uint32_t stride, Budge
   uint8_t sh[40];
   const int64_t sampleHeaderAt = in.Tell();
   in.Read(sh, 40);
-  if (in.shortRead) return Fail("truncated file (sample header)");
+  if (in.shortRead) return in.Fail("truncated file (sample header)");
   if (stride > 40) in.SeekTo(sampleHeaderAt + stride);
   Sample* sample = new (std::nothrow) Sample{};
-  if (!sample) return Fail("out of memory");
+  if (!sample) return in.Fail("out of memory");
   ins.samples[s] = *made = sample;
   ins.sampleCount = s + 1;  // what SongFree releases if a later step fails
   uint32_t length = U32(sh);
@@ -430,7 +425,7 @@ bool LoadSampleHeader(Reader& in, Instrument& ins, int s, uint32_t stride, Budge
   std::memcpy(sample->name, sh + 18, sizeof sample->name);
   // The 16-bit data with its guard values, charged as the header claims it: a file cut
   // short keeps less, but what it claims is refused up front when it cannot fit.
-  if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return Fail(TooLarge);
+  if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return in.Fail(TooLarge);
   return true;
 }
 
@@ -442,7 +437,7 @@ bool LoadInstruments(Reader& in, Song* song, Budget& budget) {
   const int instruments = song->instrumentCount;
   if (instruments == 0) return true;
   song->instruments = AllocZeroed<Instrument>(size_t(instruments));
-  if (!song->instruments) return Fail("out of memory");
+  if (!song->instruments) return in.Fail("out of memory");
   for (int i = 0; i < instruments; ++i)
     for (const Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
 
@@ -467,7 +462,7 @@ bool LoadInstruments(Reader& in, Song* song, Budget& budget) {
         continue;
       }
       if (!LoadSampleData(in, song, sample, fileBytes[s], i, s)) {
-        if (LoadError[0] != '\0') return false;
+        if (in.Failed()) return false;
         for (int rest = s + 1; rest < sampleCount; ++rest) {
           Sample* unread = made[rest];
           unread->length = unread->loopStart = unread->loopLength = 0;
@@ -482,12 +477,12 @@ bool LoadInstruments(Reader& in, Song* song, Budget& budget) {
   return true;
 }
 
-bool XmLoadFrom(Song* song, SoundFile* file) {
-  Reader in{file};
+bool XmLoadFrom(Song* song, SoundFile* file, LoadReason* reason) {
+  Reader in{file, reason};
   uint8_t signature[17];
   in.SeekTo(0);
   in.Read(signature, 17);
-  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return ModLoad(song, file);
+  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return ModLoad(song, file, reason);
   int filePatterns = 0;
   if (!LoadHeader(in, song, &filePatterns)) return false;
   Budget budget;
@@ -497,16 +492,16 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
 
 }  // namespace
 
-bool XmLoad(Song* song, SoundFile* file) {
-  LoadError = "";
-  if (!song || !file) return Fail("no file");
+bool XmLoad(Song* song, SoundFile* file, LoadReason* reason) {
+  *reason = LoadReason{};
+  if (!song || !file) return reason->Fail("no file");
   // The scratch buffers are standard containers; running out of memory there is a failed load
   // like any other, never an exception that ends the host.
   try {
-    return XmLoadFrom(song, file);
+    return XmLoadFrom(song, file, reason);
   } catch (const std::bad_alloc&) {
-    return Fail("out of memory");
+    return reason->Fail("out of memory");
   } catch (const std::length_error&) {
-    return Fail("out of memory");
+    return reason->Fail("out of memory");
   }
 }
