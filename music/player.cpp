@@ -103,7 +103,9 @@ bool PlayerOpen(Player* player, int rate) {
     std::unique_lock<std::mutex> lock(player->lock);
     MixingSide& side = player->Mixing(lock);
     const size_t mixBytes = size_t(player->bufferFrames) * 2 * sizeof(float);
-    side.mixBufferMemory = new (std::nothrow) uint8_t[mixBytes + 256]();
+    // The mix buffer is left as allocated: a block is cleared as it is rendered, so an offline
+    // render of a few blocks never touches the rest of the ring. The wave buffer starts silent.
+    side.mixBufferMemory = new (std::nothrow) uint8_t[mixBytes + 256];
     player->waveBuffer = new (std::nothrow) int16_t[size_t(player->bufferFrames) * 2]();
     if (!side.mixBufferMemory || !player->waveBuffer || !VoicePoolCreate(&player->mixer)) {
       lock.unlock();

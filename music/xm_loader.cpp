@@ -23,7 +23,6 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <vector>
 
 #include "music/mod_loader.h"
 #include "music/xm.h"
@@ -56,24 +55,56 @@ uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // Reads through the file layer, zero-filling what the file does not give and remembering a short
-// read. The host's read routine returns the number of bytes it read, as fread does.
+// read. The host's read routine returns the number of bytes it read, as fread does. Small reads
+// (a pattern is read a byte at a time) are served from a chunk read ahead, so the host's routine
+// is called once per few kilobytes rather than once per byte; large ones go straight through.
 struct Reader {
+  Reader(SoundFile* f, LoadReason* r) : file(f), reason(r) {}
   SoundFile* file;
   LoadReason* reason;
   bool shortRead = false;
+  uint8_t chunk[8192];
+  size_t at = 0, have = 0;  // chunk[at, have) are the file's next bytes, read ahead
 
   // Refuses the file: the reason is the load's, the result its caller's to pass on.
   bool Fail(const char* why) { return reason->Fail(why); }
   bool Failed() const { return reason->text[0] != '\0'; }
 
+  // One byte, the common case of the pattern reader: from the chunk without a call.
+  uint8_t Byte() {
+    if (at < have) return chunk[at++];
+    uint8_t b;
+    Read(&b, 1);
+    return b;
+  }
+  // Takes up to size bytes from the chunk; returns how many.
+  size_t TakeAhead(uint8_t* buffer, size_t size) {
+    const size_t n = std::min(size, have - at);
+    if (n > 0) std::memcpy(buffer, chunk + at, n);
+    at += n;
+    return n;
+  }
   void Read(void* buffer, int size) {
-    std::memset(buffer, 0, size_t(size));
-    const int got = SoundFileRead(buffer, size, file);
-    if (got < size) shortRead = true;
+    if (size <= 0) return;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    size_t done = TakeAhead(out, size_t(size));
+    if (done < size_t(size) && size_t(size) - done < sizeof chunk) {
+      const int got = SoundFileRead(chunk, int(sizeof chunk), file);
+      at = 0;
+      have = got > 0 ? size_t(std::min(got, int(sizeof chunk))) : 0;
+      done += TakeAhead(out + done, size_t(size) - done);
+    } else if (done < size_t(size)) {
+      const int got = SoundFileRead(out + done, int(size_t(size) - done), file);
+      done += got > 0 ? size_t(std::min(got, int(size_t(size) - done))) : 0;
+    }
+    if (done < size_t(size)) {
+      std::memset(out + done, 0, size_t(size) - done);
+      shortRead = true;
+    }
   }
   // Reads size bytes into buffer in pieces (sizes beyond an int); returns the bytes the file gave.
   uint64_t ReadLong(uint8_t* buffer, uint64_t size) {
-    uint64_t done = 0;
+    uint64_t done = TakeAhead(buffer, size_t(std::min<uint64_t>(size, sizeof chunk)));
     while (done < size) {
       const int piece = int(std::min<uint64_t>(size - done, 1u << 20));
       const int got = SoundFileRead(buffer + done, piece, file);
@@ -89,9 +120,13 @@ struct Reader {
     }
     return done;
   }
-  int Tell() { return SoundFileTell(file); }
+  int Tell() {
+    const int position = SoundFileTell(file);
+    return position < 0 ? position : position - int(have - at);
+  }
   // Seeks to an absolute position; positions beyond what the layer can address count as a short file.
   void SeekTo(int64_t position) {
+    at = have = 0;
     if (position < 0 || position > INT32_MAX) {
       shortRead = true;
       return;
@@ -99,6 +134,9 @@ struct Reader {
     SoundFileSeek(file, int(position), 0);
   }
   void Skip(uint64_t bytes) {
+    const size_t ahead = size_t(std::min<uint64_t>(bytes, have - at));
+    at += ahead;
+    bytes -= ahead;
     while (bytes > 0) {
       const int piece = int(std::min<uint64_t>(bytes, 1u << 30));
       SoundFileSeek(file, piece, 1);
@@ -130,15 +168,14 @@ bool UnpackCells(Reader& in, Pattern& pattern, size_t count) {
       capacity = grown;
     }
     PatternCell& cell = pattern.cells[k];
-    uint8_t b;
-    in.Read(&b, 1);
+    const uint8_t b = in.Byte();
     uint8_t fields[5] = {0, 0, 0, 0, 0};
     if (b & 0x80) {
       for (int f = 0; f < 5; ++f)
-        if (b & (1 << f)) in.Read(&fields[f], 1);
+        if (b & (1 << f)) fields[f] = in.Byte();
     } else {
       fields[0] = b;
-      in.Read(&fields[1], 4);
+      for (int f = 1; f < 5; ++f) fields[f] = in.Byte();
     }
     cell.note = fields[0];
     cell.instrument = fields[1];
@@ -181,53 +218,69 @@ void FitLoop(Sample* sample) {
 
 // Reads one sample's data (after its header), turns it into 16-bit values and writes the guard
 // value. Returns false when the file ended inside the data: the sample then keeps the whole values
-// that were there.
+// that were there. The file's bytes are read into the sample's own buffer and widened there, so
+// the data is copied once; a buffer is sized by the header's claim (which the budget bounds)
+// and its pages are only touched as far as the file fills them.
 bool LoadSampleData(Reader& in, Song* song, Sample* sample, uint64_t fileBytes, int instrumentIndex,
                     int sampleIndex) {
-  std::vector<uint8_t> bytes;
+  const uint32_t claimed = sample->length;
+  int16_t* data = new (std::nothrow) int16_t[size_t(claimed) + 8];
+  if (!data) return in.Fail("out of memory for sample data");
+  uint8_t* raw = reinterpret_cast<uint8_t*>(data);
+  // 16-bit values sit where they end up; 8-bit ones in the upper half, so that widening them in
+  // order never overwrites a byte before it is read.
+  const size_t rawAt = sample->bits == 8 ? size_t(claimed) : 0;
   bool complete = true;
   if (song->sampleDataHook) {
-    bytes.assign(size_t(sample->length) * 2 + 16, 0);
-    song->sampleDataHook(bytes.data(), uint32_t(fileBytes), sample->bits, instrumentIndex, sampleIndex);
+    // The hook fills a zeroed buffer of 2 * length + 16 bytes: the whole buffer, its data at 0.
+    std::memset(raw, 0, (size_t(claimed) + 8) * 2);
+    song->sampleDataHook(raw, uint32_t(fileBytes), sample->bits, instrumentIndex, sampleIndex);
+    if (rawAt != 0) std::memmove(raw + rawAt, raw, claimed);
     in.Skip(fileBytes);
   } else {
-    // Read in pieces into a growing buffer, so a header that claims more than the file holds
-    // costs no more memory than the file itself.
-    uint64_t got = 0;
-    while (got < fileBytes) {
-      const uint64_t piece = std::min<uint64_t>(fileBytes - got, 1u << 20);
-      bytes.resize(size_t(got + piece));
-      const uint64_t read = in.ReadLong(bytes.data() + got, piece);
-      got += read;
-      if (read < piece) break;
-    }
-    bytes.resize(size_t(got));
+    const uint64_t got = in.ReadLong(raw + rawAt, fileBytes);
     if (got < fileBytes) {
       complete = false;
       const uint64_t values = sample->bits == 16 ? got / 2 : got;
       if (values < sample->length) sample->length = uint32_t(values);
       FitLoop(sample);
     }
-    bytes.resize(size_t(sample->length) * 2 + 16, 0);
   }
   const uint32_t length = sample->length;
-  if (length == 0) return complete;
-  sample->data = AllocZeroed<int16_t>(size_t(length) + 8);
-  if (!sample->data) return in.Fail("out of memory for sample data");
-  int16_t* data = sample->data;
+  if (length == 0) {
+    delete[] data;
+    return complete;
+  }
+  // Widened and, for the file's own data, delta-decoded in one pass.
+  const bool delta = !song->sampleDataHook;
+  uint16_t sum = 0;
   if (sample->bits == 8) {
-    for (uint32_t k = 0; k < length; ++k) data[k] = int16_t(uint16_t(bytes[k] << 8));
+    for (uint32_t k = 0; k < length; ++k) {
+      const uint16_t value = uint16_t(raw[rawAt + k] << 8);
+      sum = delta ? uint16_t(sum + value) : value;
+      data[k] = int16_t(sum);
+    }
     sample->bits = 16;
   } else {
-    for (uint32_t k = 0; k < length; ++k) data[k] = int16_t(U16(&bytes[2 * size_t(k)]));
-  }
-  if (!song->sampleDataHook) {
-    uint16_t sum = 0;
     for (uint32_t k = 0; k < length; ++k) {
-      sum = uint16_t(sum + uint16_t(data[k]));
+      const uint16_t value = U16(&raw[2 * size_t(k)]);
+      sum = delta ? uint16_t(sum + value) : value;
       data[k] = int16_t(sum);
     }
   }
+  std::fill(data + length, data + length + 8, int16_t(0));
+  if (length < claimed) {
+    // Cut short: keep a buffer the size of what is there, not of what was claimed.
+    int16_t* kept = new (std::nothrow) int16_t[size_t(length) + 8];
+    if (!kept) {
+      delete[] data;
+      return in.Fail("out of memory for sample data");
+    }
+    std::memcpy(kept, data, (size_t(length) + 8) * sizeof(int16_t));
+    delete[] data;
+    data = kept;
+  }
+  sample->data = data;
   // The mixer interpolates toward data[E] from the last value before the loop end: a forward loop
   // toward its first value, a ping-pong loop toward its last.
   const uint32_t end = sample->loopStart + sample->loopLength;

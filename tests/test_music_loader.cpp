@@ -336,6 +336,8 @@ TEST(MusicLoader, TruncatedSampleDataKeepsWhatIsThere) {
   EXPECT_EQ(in.samples[0]->length, 5u);
   EXPECT_EQ(in.samples[0]->loopLength, 3u);
   EXPECT_EQ(in.samples[0]->data[4], 5 * 256);
+  EXPECT_EQ(in.samples[0]->data[5], in.samples[0]->data[2]) << "the loop's guard";
+  for (int k = 6; k < 5 + 8; ++k) EXPECT_EQ(in.samples[0]->data[k], 0) << "past the values kept, " << k;
   EXPECT_EQ(in.samples[1]->length, 0u);
   EXPECT_EQ(in.samples[1]->data, nullptr);
   EXPECT_EQ(song->instruments[1].sampleCount, 0);
