@@ -13,7 +13,11 @@ const [webDir, dialogCompare] = process.argv.slice(2);
 const damaged = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-damaged-'));
 fs.copyFileSync(path.join(webDir, 'kwo.xm'), path.join(damaged, 'kwo.xm'));
 fs.writeFileSync(path.join(damaged, 'kwo.dat'), fs.readFileSync(path.join(webDir, 'kwo.dat')).subarray(0, 100000));
-const server = await serve(webDir, { '/damaged': damaged });
+// And one with the song cut short (the pictures whole).
+const damagedSong = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-damaged-song-'));
+fs.copyFileSync(path.join(webDir, 'kwo.dat'), path.join(damagedSong, 'kwo.dat'));
+fs.writeFileSync(path.join(damagedSong, 'kwo.xm'), fs.readFileSync(path.join(webDir, 'kwo.xm')).subarray(0, 20000));
+const server = await serve(webDir, { '/damaged': damaged, '/cutsong': damagedSong });
 const browser = await launch();
 
 // Page coordinates of a point of the canvas's backing store.
@@ -231,6 +235,20 @@ try {
     check(end.includes('damaged/kwo.dat is damaged'), `after the box the end keeps the reason: "${end}"`);
     await page.close();
   }
+  // The song cut short: the show's "module missing", and on a second line the loader's reason
+  // with the file as the user's ?data= names it (not "missing" alone, as for no file at all).
+  {
+    const page = await open(browser.context, `${server.url}/index.html?window&data=cutsong`);
+    await waitFor(page, () => /Zorvek/.test(document.getElementById('status').textContent), 30000, 'the error box');
+    const box = await page.evaluate(() => document.getElementById('status').textContent);
+    check(/^Zorvek !: module missing\nThe song cutsong\/kwo\.xm is damaged \(truncated .+\) !$/.test(box),
+          `a cut-short song: the box "${box.replace('\n', '\\n')}"`);
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after the box');
+    const end = await page.evaluate(() => document.getElementById('status').textContent);
+    check(end.includes('cutsong/kwo.xm is damaged (truncated'), `after the box the end keeps the reason: "${end.replace('\n', '\\n')}"`);
+    await page.close();
+  }
   // The dialog is there before the data: "You've been warned..." waits for it, then starts.
   {
     // 10 Mbit/s: the program (0.4 MB) comes in well under a second, the data in about two.
@@ -266,5 +284,6 @@ try {
   await browser.close();
   server.close();
   fs.rmSync(damaged, { recursive: true, force: true });
+  fs.rmSync(damagedSong, { recursive: true, force: true });
 }
 process.exit(summary());
