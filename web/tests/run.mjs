@@ -219,6 +219,16 @@ try {
           `a missing ?data= folder is named before any dialog: "${end.text}"`);
     await page.close();
   }
+  // A ?from the show has no moment for: said before any dialog, with what it wants.
+  {
+    const page = await open(browser.context, `${server.url}/index.html?from=108:0`);
+    await waitFor(page, () => Vexel.state === 'ended', 30000, 'the page to refuse ?from');
+    const end = await page.evaluate(() => ({ text: document.getElementById('status').textContent, code: Vexel.exitCode,
+                                             dialog: document.getElementById('vexel').style.display === 'block' }));
+    check(/\?from wants ENTRY or ENTRY:MS .*"108:0"/.test(end.text) && end.code === 2 && !end.dialog,
+          `a bad ?from is refused before the dialog: "${end.text}"`);
+    await page.close();
+  }
   // Pictures cut short: the show's own message for damage, naming the file as the user gave
   // its folder, over the canvas until its OK; the page's last word keeps the reason.
   {
