@@ -41,9 +41,14 @@ async function canvasLook(page, points = []) {
     return { width: c.width, height: c.height, colours: colours.size, at };
   }, points);
 }
-async function dialogShown(page) {
+// The data too, unless told not to: a click on "You've been warned..." before the data is in
+// starts the show later, outside the click, where the browser refuses full screen; and a page
+// that ends before its data is in can only be reloaded. On a busy machine the data can come
+// well after the dialog.
+async function dialogShown(page, data = true) {
   await waitFor(page, () => { const c = document.getElementById('vexel'); return c.width === 182 && c.style.display === 'block'; },
                 30000, 'the dialog');
+  if (data) await waitFor(page, () => Vexel.dataReady, 30000, 'the data behind the dialog');
   // The check box's mark, the face of "You've been warned...", the picture above them.
   return canvasLook(page, [[13, 164], [90, 185], [5, 5]]);
 }
@@ -269,7 +274,7 @@ try {
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1250000,
                                                         uploadThroughput: 1250000 });
     await page.goto(`${server.url}/index.html`);
-    await dialogShown(page);
+    await dialogShown(page, false);
     const early = await page.evaluate(() => ({ ready: Vexel.dataReady, text: document.getElementById('status').textContent }));
     await clickCanvas(page, 13, 166);  // "Fullscreen" off
     await clickCanvas(page, 90, 195);
