@@ -218,11 +218,17 @@
       Vexel.status('Timing entry ' + entry + '…');
       var clock = window.vexelThreadTime ? window.vexelThreadTime : function () { return Promise.resolve(null); };
       clock().then(function (before) {
-        var frames = Module._WebBenchScene(entry, 1);
-        var row = {entry: entry, frames: frames, mean_ms: Module._WebBenchTotalMs() / frames,
-                   worst_ms: Module._WebBenchWorstMs()};
+        // Three timed passes, as bench_scenes times three: the cost of reading the thread's
+        // clock around them then weighs little even on a scene of a few frames.
+        var frames = 0, total = 0, worst = 0;
+        for (var pass = 0; pass < 3; ++pass) {
+          frames = Module._WebBenchScene(entry, 1);
+          total += Module._WebBenchTotalMs();
+          worst = Math.max(worst, Module._WebBenchWorstMs());
+        }
+        var row = {entry: entry, frames: frames, mean_ms: total / (3 * frames), worst_ms: worst};
         return clock().then(function (after) {
-          if (before !== null && after !== null) row.cpu_mean_ms = (after - before) * 1000 / frames;
+          if (before !== null && after !== null) row.cpu_mean_ms = (after - before) * 1000 / (3 * frames);
           rows.push(row);
           ++entry;
           setTimeout(next, 0);
