@@ -481,11 +481,17 @@ TEST(RenderExport, Mp4HasH264AndAacAtTheFrameRateAndCtrlCLeavesAPlayableFile) {
     EXPECT_NE(s.find("1920,1080"), std::string::npos) << s;
   }
 
-  // Ctrl-C a second into a whole-show export: the file so far is finished and playable.
+  // Ctrl-C during a whole-show export, once ffmpeg has begun writing (a fixed delay came before
+  // the first frame on a busy machine): the file so far is finished and playable.
   settings.out = (dir / "interrupted.mp4").string();
   settings.stopAtMs = 0;
-  std::thread interrupter([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::thread interrupter([out = settings.out] {
+    for (int i = 0; i < 600; ++i) {
+      std::error_code ec;
+      if (fs::file_size(out, ec) > 0 && !ec) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(getpid(), SIGINT);
   });
   const int code = RenderShow(settings, &report);
