@@ -122,7 +122,7 @@ class WebBackend : public PlatformBackend {
     WebPumpSound();
     if (Replay.active) {
       if (!Replay.noted) vexel_status(Replay.note.c_str()), Replay.noted = true;
-      // As the headless backend waits: the blocks due are rendered, then the clock moves. The
+      // As the export's backend waits: the blocks due are rendered, then the clock moves. The
       // page gets the time back now and then (before the clock moves, so that nothing the
       // browser runs meanwhile renders sound at another moment than the exports do).
       if (emscripten_get_now() - replayYield_ > 100) {
