@@ -317,8 +317,10 @@ TEST_F(Faults, MissingOrUnreadableDataFilesEndTheShowWithOneBoxNamingThem) {
       EXPECT_EQ(run.errors[0], "Zorvek !: module missing");
     }
     if (std::string(c.error).find('\n') != std::string::npos) {
-      // The loader's reason (a cut-short file says where it ends) after the path as given.
-      const std::string path = (dir / c.file).string();
+      // The loader's reason (a cut-short file says where it ends) after the path as given: the
+      // folder and the name joined by "/", as the program joins them (on Windows too, where
+      // the filesystem library would put a backslash).
+      const std::string path = dir.string() + "/" + c.file;
       EXPECT_EQ(run.errors[0].rfind("Zorvek !: module missing\nThe song " + path + " is damaged (", 0), 0u)
           << run.errors[0];
       EXPECT_EQ(run.errors[0].substr(run.errors[0].size() - 3), ") !");

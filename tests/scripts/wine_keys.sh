@@ -27,14 +27,15 @@ press() {
   esac
 }
 # The right arrow went on to the second order long before the first was over: its first row
-# came within a second, while it plays after some seconds without a key (the offline walk).
+# came in the first half of the time it takes without a key (the offline walk). Not sooner:
+# the player renders ahead of what is heard, and a busy machine is slow to type.
 press right-q "wait:playing 1 of 1,right,sleep:1000,q" --positions "$out/positions.tsv" "$song"
 "$VEXEL_NATIVE_DIR/tools/vexel_xm/vexel-xm" --wav "$out/plain.wav" --positions "$out/plain.tsv" --seconds 30 "$song" >/dev/null 2>&1
 natural=$(awk -F'\t' '$2 == 1 { print $1; exit }' "$out/plain.tsv")
 jumped=$(awk -F'\t' '$2 == 1 { print $1; exit }' "$out/positions.tsv" 2>/dev/null)
-if [ -z "$natural" ] || [ "$natural" -lt 88200 ]; then
+if [ -z "$natural" ] || [ "$natural" -lt 176400 ]; then
   fail "the song's second order begins at frame ${natural:-none}: too soon to tell a jump"
-elif [ -z "$jumped" ] || [ "$jumped" -gt 44100 ]; then
+elif [ -z "$jumped" ] || [ "$jumped" -gt $((natural / 2)) ]; then
   fail "the right arrow did not move on an order: order 1 began at frame ${jumped:-none} (without it at $natural)"
 else
   echo "right arrow: order 1 at frame $jumped instead of $natural"
