@@ -25,7 +25,7 @@
       Vexel.reports.push(value);
       if (value.frame) {
         Vexel.frames.push({line: value.frame.line,
-                           url: value.frame.found ? document.getElementById('vexel').toDataURL('image/png') : null});
+                           url: value.frame.found ? Module.VexelCanvas.picture().toDataURL('image/png') : null});
       }
       if (value.bench === 'ready') runBench();
       else if (value.bench) showBench(value.bench);
@@ -66,7 +66,8 @@
     runs: 1,
   };
 
-  // The query string mirrors vexel's options: ?window, ?fullscreen, ?silent, ?frame=ENTRY:MS;
+  // The query string mirrors vexel's options: ?window, ?fullscreen, ?silent, ?scaling=MODE,
+  // ?frame=ENTRY:MS;
   // ?data=URL says where the data is; ?bench and ?sound are the page's own measurements.
   // The program finds the data under the folder as the user gave it, so that its messages
   // name the files as the user knows them.
@@ -75,6 +76,7 @@
   if (query.has('window')) args.push('--window');
   if (query.has('fullscreen')) args.push('--fullscreen');
   if (query.has('silent')) args.push('--silent');
+  if (query.has('scaling')) args.push('--scaling', query.get('scaling'));
   if (query.has('frame')) args.push('--web-frames', query.get('frame'));
   if (query.has('bench')) args.push('--web-bench');
   if (query.has('sound')) args.push('--web-sound');
