@@ -1,5 +1,6 @@
-// file_layer.cpp — forwards the player's file access to the five routines the host installed,
+// file_layer.cpp — forwards the player's file access to the routines a context has installed,
 // and the two sets of routines every host of ours installs: C stdio and a buffer in memory.
+// Nothing here is process state: the routines live in the context, each open file carries its own.
 #include "music/file_layer.h"
 
 #include <algorithm>
@@ -9,58 +10,41 @@
 #include <new>
 #include <string>
 
-namespace {
-SoundOpenCallback OpenRoutine;
-SoundCloseCallback CloseRoutine;
-SoundReadCallback ReadRoutine;
-SoundSeekCallback SeekRoutine;
-SoundTellCallback TellRoutine;
-}  // namespace
-
-void SoundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, SoundReadCallback read,
-                           SoundSeekCallback seek, SoundTellCallback tell) {
+void FileRoutinesSet(SoundFileRoutines* routines, SoundOpenCallback open, SoundCloseCallback close,
+                     SoundReadCallback read, SoundSeekCallback seek, SoundTellCallback tell) {
   // All or nothing: a half-installed set would fail later in a less obvious place.
   const bool all = open && close && read && seek && tell;
-  OpenRoutine = all ? open : nullptr;
-  CloseRoutine = all ? close : nullptr;
-  ReadRoutine = all ? read : nullptr;
-  SeekRoutine = all ? seek : nullptr;
-  TellRoutine = all ? tell : nullptr;
+  routines->open = all ? open : nullptr;
+  routines->close = all ? close : nullptr;
+  routines->read = all ? read : nullptr;
+  routines->seek = all ? seek : nullptr;
+  routines->tell = all ? tell : nullptr;
+  routines->servesMemory = false;
 }
 
-bool SoundFileCallbacksInstalled() { return OpenRoutine != nullptr; }
-
-SoundFile* SoundFileOpen(const char* name) {
-  if (!OpenRoutine) return nullptr;
-  SoundFile* file = new (std::nothrow) SoundFile{};
-  if (!file) return nullptr;
-  file->handle = OpenRoutine(name);
-  if (!file->handle) {
-    delete file;
-    return nullptr;
-  }
-  return file;
+bool FileRoutinesInstalled(const SoundFileRoutines* routines) {
+  return routines->open != nullptr || routines->servesMemory;
 }
 
 void SoundFileClose(SoundFile* file) {
   if (!file) return;
-  if (CloseRoutine) CloseRoutine(file->handle);
+  if (file->close) file->close(file->handle);
   delete file;
 }
 
 int SoundFileRead(void* buffer, int size, SoundFile* file) {
-  if (!file || !ReadRoutine) return 0;
-  return ReadRoutine(buffer, size, file->handle);
+  if (!file || !file->read) return 0;
+  return file->read(buffer, size, file->handle);
 }
 
 int SoundFileSeek(SoundFile* file, int offset, int origin) {
-  if (!file || !SeekRoutine) return 0;
-  return SeekRoutine(file->handle, offset, origin);
+  if (!file || !file->seek) return 0;
+  return file->seek(file->handle, offset, origin);
 }
 
 int SoundFileTell(SoundFile* file) {
-  if (!file || !TellRoutine) return 0;
-  return TellRoutine(file->handle);
+  if (!file || !file->tell) return 0;
+  return file->tell(file->handle);
 }
 
 // ---- C stdio
@@ -85,46 +69,45 @@ int StdioTell(void* handle) {
 
 }  // namespace
 
-void SoundUseStdioFiles() { SoundSetFileCallbacks(StdioOpen, StdioClose, StdioRead, StdioSeek, StdioTell); }
+void FileRoutinesUseStdio(SoundFileRoutines* routines) {
+  FileRoutinesSet(routines, StdioOpen, StdioClose, StdioRead, StdioSeek, StdioTell);
+}
 
 // ---- one read-only buffer
 
 namespace {
 
-struct MemoryFile {
-  std::string name;
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  int openHandles = 0;
-};
-MemoryFile Memory;
-
+// Each open handle knows its memory file, so reading needs nothing but the handle.
 struct MemoryHandle {
+  SoundMemoryFile* file;
   size_t position;
 };
 
-void* MemoryOpen(const char* name) {
-  if (!name || Memory.name != name) return nullptr;
-  MemoryHandle* handle = new (std::nothrow) MemoryHandle{0};
-  if (handle) ++Memory.openHandles;
+void* MemoryOpen(SoundMemoryFile* file, const char* name) {
+  if (!name || file->name != name) return nullptr;
+  MemoryHandle* handle = new (std::nothrow) MemoryHandle{file, 0};
+  if (handle) ++file->openHandles;
   return handle;
 }
 int MemoryClose(void* handle) {
-  delete static_cast<MemoryHandle*>(handle);
-  --Memory.openHandles;
+  auto* h = static_cast<MemoryHandle*>(handle);
+  --h->file->openHandles;
+  delete h;
   return 0;
 }
 int MemoryRead(void* buffer, int size, void* handle) {
   auto* h = static_cast<MemoryHandle*>(handle);
-  if (size <= 0 || h->position >= Memory.size) return 0;
-  const size_t n = std::min(size_t(size), Memory.size - h->position);
-  std::memcpy(buffer, Memory.data + h->position, n);
+  const SoundMemoryFile& file = *h->file;
+  if (size <= 0 || h->position >= file.size) return 0;
+  const size_t n = std::min(size_t(size), file.size - h->position);
+  std::memcpy(buffer, file.data + h->position, n);
   h->position += n;
   return int(n);
 }
 int MemorySeek(void* handle, int offset, int origin) {
   auto* h = static_cast<MemoryHandle*>(handle);
-  const int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(h->position) : origin == 2 ? int64_t(Memory.size) : -1;
+  const int64_t base =
+      origin == 0 ? 0 : origin == 1 ? int64_t(h->position) : origin == 2 ? int64_t(h->file->size) : -1;
   if (base < 0) return -1;
   const int64_t target = base + offset;
   // Positions stay where tell can report them.
@@ -139,11 +122,28 @@ int MemoryTell(void* handle) {
 
 }  // namespace
 
-void SoundUseMemoryFile(const char* name, const void* data, size_t size) {
-  Memory.name = name ? name : "";
-  Memory.data = static_cast<const uint8_t*>(data);
-  Memory.size = data ? size : 0;
-  SoundSetFileCallbacks(MemoryOpen, MemoryClose, MemoryRead, MemorySeek, MemoryTell);
+void FileRoutinesUseMemory(SoundFileRoutines* routines, const char* name, const void* data, size_t size) {
+  FileRoutinesSet(routines, nullptr, nullptr, nullptr, nullptr, nullptr);
+  routines->memory.name = name ? name : "";
+  routines->memory.data = static_cast<const uint8_t*>(data);
+  routines->memory.size = data ? size : 0;
+  routines->servesMemory = true;
 }
 
-int SoundMemoryFilesOpen() { return Memory.openHandles; }
+SoundFile* FileRoutinesOpen(SoundFileRoutines* routines, const char* name) {
+  if (!FileRoutinesInstalled(routines)) return nullptr;
+  SoundFile* file = new (std::nothrow) SoundFile{};
+  if (!file) return nullptr;
+  if (routines->servesMemory) {
+    file->handle = MemoryOpen(&routines->memory, name);
+    *file = {file->handle, MemoryClose, MemoryRead, MemorySeek, MemoryTell};
+  } else {
+    file->handle = routines->open(name);
+    *file = {file->handle, routines->close, routines->read, routines->seek, routines->tell};
+  }
+  if (!file->handle) {
+    delete file;
+    return nullptr;
+  }
+  return file;
+}

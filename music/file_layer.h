@@ -17,9 +17,14 @@
 //   end from the short read that follows.
 // - tell(handle): used: the current position from the start of the file, or -1 when it cannot
 //   be told (or does not fit in an int).
+//
+// Each player context keeps its own set (player.h); the Sound* forms below work on the default
+// context's. An open file carries the routines it was opened with, so installing others while a
+// file is open changes nothing for that file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 using SoundOpenCallback = void* (*)(const char* name);
 using SoundCloseCallback = int (*)(void* handle);
@@ -27,10 +32,41 @@ using SoundReadCallback = int (*)(void* buffer, int size, void* handle);
 using SoundSeekCallback = int (*)(void* handle, int offset, int origin);
 using SoundTellCallback = int (*)(void* handle);
 
-// The player's handle of an open file.
+// The player's handle of an open file, with the routines that opened it.
 struct SoundFile {
   void* handle;
+  SoundCloseCallback close;
+  SoundReadCallback read;
+  SoundSeekCallback seek;
+  SoundTellCallback tell;
 };
+
+// The bytes the memory routines serve as one named file.
+struct SoundMemoryFile {
+  std::string name;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  int openHandles = 0;
+};
+
+// One context's file routines: the host's five, or the memory file (servesMemory), or none.
+struct SoundFileRoutines {
+  SoundOpenCallback open = nullptr;
+  SoundCloseCallback close = nullptr;
+  SoundReadCallback read = nullptr;
+  SoundSeekCallback seek = nullptr;
+  SoundTellCallback tell = nullptr;
+  bool servesMemory = false;
+  SoundMemoryFile memory;
+};
+
+// The routines below on a given set (the Sound* forms are these on the default context's).
+void FileRoutinesSet(SoundFileRoutines* routines, SoundOpenCallback open, SoundCloseCallback close,
+                     SoundReadCallback read, SoundSeekCallback seek, SoundTellCallback tell);
+bool FileRoutinesInstalled(const SoundFileRoutines* routines);
+void FileRoutinesUseStdio(SoundFileRoutines* routines);
+void FileRoutinesUseMemory(SoundFileRoutines* routines, const char* name, const void* data, size_t size);
+SoundFile* FileRoutinesOpen(SoundFileRoutines* routines, const char* name);
 
 // Installs all five when none is null; otherwise clears all five.
 void SoundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, SoundReadCallback read,

@@ -26,11 +26,6 @@ constexpr int kHeaderBytes = 1084;
 
 uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
-bool Fail(const char* reason) {
-  XmSetLoadError(reason);
-  return false;
-}
-
 // FastTracker's note (1 = C-0) for a ProTracker period; 0 for no note.
 uint8_t NoteForPeriod(int period) {
   if (period <= 0) return 0;
@@ -48,7 +43,8 @@ int ModChannelsFor(const uint8_t s[4]) {
   return 0;
 }
 
-bool ModLoad(Song* song, SoundFile* file) {
+bool ModLoad(Song* song, SoundFile* file, LoadReason* reason) {
+  auto Fail = [reason](const char* why) { return reason->Fail(why); };
   uint8_t head[kHeaderBytes];
   SoundFileSeek(file, 0, 0);
   std::memset(head, 0, sizeof head);
@@ -56,11 +52,10 @@ bool ModLoad(Song* song, SoundFile* file) {
   const int channels = got == kHeaderBytes ? ModChannelsFor(head + 1080) : 0;
   if (channels < 1) {
     // Neither signature: say what the file is, where its first bytes tell.
-    static thread_local char reason[160];
     const char* like = ModuleLookalike(head, size_t(got));
-    std::snprintf(reason, sizeof reason, "not an XM or MOD file%s%s%s", like ? " (" : "", like ? like : "",
-                  like ? ")" : "");
-    return Fail(reason);
+    std::snprintf(reason->text, sizeof reason->text, "not an XM or MOD file%s%s%s", like ? " (" : "",
+                  like ? like : "", like ? ")" : "");
+    return false;
   }
 
   std::memcpy(song->title, head, 20);

@@ -11,9 +11,9 @@
 // The channel count a MOD signature (the 4 bytes at offset 1080) stands for, 0 for none we play.
 int ModChannelsFor(const uint8_t signature[4]);
 
-// Builds song (zero-filled) from an open MOD file. False on failure, with the reason in
-// XmLoadError() and whatever was built left in the song for SongFree.
-bool ModLoad(Song* song, SoundFile* file);
+// Builds song (zero-filled) from an open MOD file. False on failure, with the reason in *reason
+// and whatever was built left in the song for SongFree.
+bool ModLoad(Song* song, SoundFile* file, LoadReason* reason);
 
 // What a file that is neither XM nor MOD looks like, from its first bytes (at least 1084 of them
 // where the file has them): "an Impulse Tracker module", "a 15-instrument Soundtracker module", ...

@@ -74,6 +74,7 @@ void PlayerReset(Player* player) {
   player->blockCount = 20;
   player->writeBlock = 0;
   player->initError = "";
+  player->loadError = LoadReason{};
   player->tickFrame = 0;
   player->Mixing(lock).framesRendered = 0;
   MixerSetRate(&player->mixer, 44100);
@@ -88,7 +89,6 @@ void PlayerSetBlockLayout(Player* player, int rate) {
 }
 
 bool PlayerOpen(Player* player, int rate) {
-  if (!SoundFileCallbacksInstalled()) return InitFailed(player, "no file routines installed");
   PlayerClose(player);
   player->initError = "";
 
@@ -103,7 +103,9 @@ bool PlayerOpen(Player* player, int rate) {
     std::unique_lock<std::mutex> lock(player->lock);
     MixingSide& side = player->Mixing(lock);
     const size_t mixBytes = size_t(player->bufferFrames) * 2 * sizeof(float);
-    side.mixBufferMemory = new (std::nothrow) uint8_t[mixBytes + 256]();
+    // The mix buffer is left as allocated: a block is cleared as it is rendered, so an offline
+    // render of a few blocks never touches the rest of the ring. The wave buffer starts silent.
+    side.mixBufferMemory = new (std::nothrow) uint8_t[mixBytes + 256];
     player->waveBuffer = new (std::nothrow) int16_t[size_t(player->bufferFrames) * 2]();
     if (!side.mixBufferMemory || !player->waveBuffer || !VoicePoolCreate(&player->mixer)) {
       lock.unlock();
@@ -220,6 +222,36 @@ void PlayerRenderBlock(Player* player, int block) {
 uint64_t PlayerRenderFrame(const Player* player) { return player->tickFrame; }
 
 // ---- songs
+
+Song* PlayerSongLoad(Player* player, const char* name, SampleDataHook hook) {
+  LoadReason& reason = player->loadError;
+  reason = LoadReason{};
+  Song* song = new (std::nothrow) Song{};
+  if (!song) {
+    reason.Fail("out of memory");
+    return nullptr;
+  }
+  ListInit(song);
+  if (!FileRoutinesInstalled(&player->files)) {
+    delete song;
+    reason.Fail("no file routines installed");
+    return nullptr;
+  }
+  SoundFile* file = FileRoutinesOpen(&player->files, name);
+  if (!file) {
+    delete song;
+    reason.Fail("cannot open the file");
+    return nullptr;
+  }
+  song->sampleDataHook = hook;
+  const bool ok = XmLoad(song, file, &reason);
+  SoundFileClose(file);
+  if (!ok) {
+    PlayerSongFree(player, song);
+    return nullptr;
+  }
+  return song;
+}
 
 bool PlayerSongPlay(Player* player, Song* song) {
   if (!song) return false;

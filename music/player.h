@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "music/file_layer.h"
 #include "music/song.h"
 #include "music/voice.h"
 
@@ -61,6 +62,11 @@ class Player {
   Song songs{};
   Mixer mixer;
 
+  // The file routines SongLoad reads through: the host's, installed once; a reset keeps them.
+  SoundFileRoutines files;
+  // Why the last load through this context failed.
+  LoadReason loadError;
+
   // The listener's controls.
   std::atomic<int> masterVolume{100};     // percent
   std::atomic<uint32_t> orderJumps{0};    // made by SongJumpToOrder since the reset
@@ -77,7 +83,8 @@ Player* PlayerCreate();
 // Closes the context and releases it.
 void PlayerFree(Player* player);
 // Back to the state of a new context: closed, every song taken out of its list (stopped), the
-// block position, settings and controls at their defaults.
+// block position, settings and controls at their defaults, no load error. The file routines stay:
+// they are the host's, installed once, as a program installs them at its start.
 void PlayerReset(Player* player);
 
 // SoundInit and SoundClose on a context. A context that does not use the device (useDevice
@@ -88,7 +95,9 @@ void PlayerClose(Player* player);
 // Sets blockFrames, bufferFrames and blockCount for a rate.
 void PlayerSetBlockLayout(Player* player, int rate);
 
-// The song operations on a context (the host's are these on the default one).
+// The song operations on a context (the host's are these on the default one). A song loaded
+// through a context's file routines is free to play in any context.
+Song* PlayerSongLoad(Player* player, const char* name, SampleDataHook hook);
 bool PlayerSongPlay(Player* player, Song* song);
 bool PlayerSongStop(Player* player, Song* song);
 bool PlayerSongFree(Player* player, Song* song);

@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 struct Voice;
 struct Song;
@@ -16,6 +17,16 @@ using SampleDataHook = void (*)(uint8_t* buffer, uint32_t fileBytes, int bits, i
 // A song's tick routine, called by the mixing thread at every tick boundary with the song's
 // tickContext: a routine that watches or wraps another keeps its own state there.
 using SongTickRoutine = void (*)(Song* song, void* context);
+
+// Why a load failed, in words for the user; empty after a load that succeeded. The loaders fill
+// one per load; the context that loaded keeps the last (XmLoadError).
+struct LoadReason {
+  char text[160] = "";
+  bool Fail(const char* reason) {
+    std::snprintf(text, sizeof text, "%s", reason ? reason : "");
+    return false;
+  }
+};
 
 // One unpacked pattern cell, 5 bytes.
 struct PatternCell {

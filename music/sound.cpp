@@ -16,7 +16,14 @@ Player& SoundPlayer() {
 
 bool SoundInit(int rate, int ignored) {
   (void)ignored;
-  return PlayerOpen(&SoundPlayer(), rate);
+  Player& player = SoundPlayer();
+  // The host's songs come through its file routines; a host without them has set nothing up,
+  // and an output already open stays open.
+  if (!FileRoutinesInstalled(&player.files)) {
+    player.initError = "no file routines installed";
+    return false;
+  }
+  return PlayerOpen(&player, rate);
 }
 
 const char* SoundError() { return SoundPlayer().initError; }
@@ -34,33 +41,7 @@ uint64_t SoundRenderFrame() { return PlayerRenderFrame(&SoundPlayer()); }
 
 // ---- songs
 
-Song* SongLoad(const char* name, SampleDataHook hook) {
-  Song* song = new (std::nothrow) Song{};
-  if (!song) {
-    XmSetLoadError("out of memory");
-    return nullptr;
-  }
-  ListInit(song);
-  if (!SoundFileCallbacksInstalled()) {
-    delete song;
-    XmSetLoadError("no file routines installed");
-    return nullptr;
-  }
-  SoundFile* file = SoundFileOpen(name);
-  if (!file) {
-    delete song;
-    XmSetLoadError("cannot open the file");
-    return nullptr;
-  }
-  song->sampleDataHook = hook;
-  const bool ok = XmLoad(song, file);
-  SoundFileClose(file);
-  if (!ok) {
-    SongFree(song);
-    return nullptr;
-  }
-  return song;
-}
+Song* SongLoad(const char* name, SampleDataHook hook) { return PlayerSongLoad(&SoundPlayer(), name, hook); }
 
 bool SongPlay(Song* song) { return PlayerSongPlay(&SoundPlayer(), song); }
 bool SongStop(Song* song) { return PlayerSongStop(&SongPlayer(song), song); }
@@ -69,6 +50,22 @@ void SampleFree(Sample* sample) { PlayerSampleFree(&SoundPlayer(), sample); }
 
 int SongGetOrder(Song* song) { return song ? song->orderPosition.load(std::memory_order_relaxed) : 0; }
 int SongGetRow(Song* song) { return song ? song->row.load(std::memory_order_relaxed) : 0; }
+
+const char* XmLoadError() { return SoundPlayer().loadError.text; }
+
+// ---- the default context's file routines
+
+void SoundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, SoundReadCallback read,
+                           SoundSeekCallback seek, SoundTellCallback tell) {
+  FileRoutinesSet(&SoundPlayer().files, open, close, read, seek, tell);
+}
+bool SoundFileCallbacksInstalled() { return FileRoutinesInstalled(&SoundPlayer().files); }
+void SoundUseStdioFiles() { FileRoutinesUseStdio(&SoundPlayer().files); }
+void SoundUseMemoryFile(const char* name, const void* data, size_t size) {
+  FileRoutinesUseMemory(&SoundPlayer().files, name, data, size);
+}
+int SoundMemoryFilesOpen() { return SoundPlayer().files.memory.openHandles; }
+SoundFile* SoundFileOpen(const char* name) { return FileRoutinesOpen(&SoundPlayer().files, name); }
 
 // ---- the voice commands on the default context's mixer
 

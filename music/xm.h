@@ -7,13 +7,11 @@
 // a file that would need more is refused before it is allocated.
 constexpr uint64_t XmMaxSongBytes = uint64_t(256) << 20;
 
-// Builds song (zero-filled) from an open file. False on failure, with whatever was built left in
-// the song for SongFree; XmLoadError() then says why.
-bool XmLoad(Song* song, SoundFile* file);
-// The reason of the last failed XmLoad on this thread, or "" after a successful one.
+// Builds song (zero-filled) from an open XM or MOD file. False on failure, with whatever was built
+// left in the song for SongFree and *reason saying why (emptied on success).
+bool XmLoad(Song* song, SoundFile* file, LoadReason* reason);
+// Why the last SongLoad failed (on the default context), or "" after one that succeeded.
 const char* XmLoadError();
-// Lets a caller that fails before XmLoad runs (file missing...) leave its own reason.
-void XmSetLoadError(const char* reason);
 
 // The song's tick routine: one tick of rows, effects, envelopes and voice updates, on the voices
 // of the context that plays the song. It keeps nothing in its context argument.

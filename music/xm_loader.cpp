@@ -2,7 +2,7 @@
 //
 // Values a damaged or unusual file can carry are brought into the ranges the engine and the mixer
 // index with, the way a tracker would play them, or the file is refused with a reason that
-// XmLoadError() returns. Nothing the file says can make the player index outside its records:
+// the load reports. Nothing the file says can make the player index outside its records:
 //   refused   no signature (such a file is read as a MOD instead); 0 or more than 256 channels
 //             (one voice each); more than 16 samples in an instrument; a file that ends before
 //             its sample data; a song whose pattern cells and sample data together would take
@@ -23,7 +23,6 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <vector>
 
 #include "music/mod_loader.h"
 #include "music/xm.h"
@@ -32,8 +31,6 @@ const Sample EmptySample{};
 const Instrument EmptyInstrument{};
 
 namespace {
-
-thread_local const char* LoadError = "";
 
 constexpr int MaxChannels = 256;     // one voice per channel
 constexpr int EmptyPatternRows = 64;
@@ -58,19 +55,56 @@ uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // Reads through the file layer, zero-filling what the file does not give and remembering a short
-// read. The host's read routine returns the number of bytes it read, as fread does.
+// read. The host's read routine returns the number of bytes it read, as fread does. Small reads
+// (a pattern is read a byte at a time) are served from a chunk read ahead, so the host's routine
+// is called once per few kilobytes rather than once per byte; large ones go straight through.
 struct Reader {
+  Reader(SoundFile* f, LoadReason* r) : file(f), reason(r) {}
   SoundFile* file;
+  LoadReason* reason;
   bool shortRead = false;
+  uint8_t chunk[8192];
+  size_t at = 0, have = 0;  // chunk[at, have) are the file's next bytes, read ahead
 
+  // Refuses the file: the reason is the load's, the result its caller's to pass on.
+  bool Fail(const char* why) { return reason->Fail(why); }
+  bool Failed() const { return reason->text[0] != '\0'; }
+
+  // One byte, the common case of the pattern reader: from the chunk without a call.
+  uint8_t Byte() {
+    if (at < have) return chunk[at++];
+    uint8_t b;
+    Read(&b, 1);
+    return b;
+  }
+  // Takes up to size bytes from the chunk; returns how many.
+  size_t TakeAhead(uint8_t* buffer, size_t size) {
+    const size_t n = std::min(size, have - at);
+    if (n > 0) std::memcpy(buffer, chunk + at, n);
+    at += n;
+    return n;
+  }
   void Read(void* buffer, int size) {
-    std::memset(buffer, 0, size_t(size));
-    const int got = SoundFileRead(buffer, size, file);
-    if (got < size) shortRead = true;
+    if (size <= 0) return;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    size_t done = TakeAhead(out, size_t(size));
+    if (done < size_t(size) && size_t(size) - done < sizeof chunk) {
+      const int got = SoundFileRead(chunk, int(sizeof chunk), file);
+      at = 0;
+      have = got > 0 ? size_t(std::min(got, int(sizeof chunk))) : 0;
+      done += TakeAhead(out + done, size_t(size) - done);
+    } else if (done < size_t(size)) {
+      const int got = SoundFileRead(out + done, int(size_t(size) - done), file);
+      done += got > 0 ? size_t(std::min(got, int(size_t(size) - done))) : 0;
+    }
+    if (done < size_t(size)) {
+      std::memset(out + done, 0, size_t(size) - done);
+      shortRead = true;
+    }
   }
   // Reads size bytes into buffer in pieces (sizes beyond an int); returns the bytes the file gave.
   uint64_t ReadLong(uint8_t* buffer, uint64_t size) {
-    uint64_t done = 0;
+    uint64_t done = TakeAhead(buffer, size_t(std::min<uint64_t>(size, sizeof chunk)));
     while (done < size) {
       const int piece = int(std::min<uint64_t>(size - done, 1u << 20));
       const int got = SoundFileRead(buffer + done, piece, file);
@@ -86,9 +120,13 @@ struct Reader {
     }
     return done;
   }
-  int Tell() { return SoundFileTell(file); }
+  int Tell() {
+    const int position = SoundFileTell(file);
+    return position < 0 ? position : position - int(have - at);
+  }
   // Seeks to an absolute position; positions beyond what the layer can address count as a short file.
   void SeekTo(int64_t position) {
+    at = have = 0;
     if (position < 0 || position > INT32_MAX) {
       shortRead = true;
       return;
@@ -96,6 +134,9 @@ struct Reader {
     SoundFileSeek(file, int(position), 0);
   }
   void Skip(uint64_t bytes) {
+    const size_t ahead = size_t(std::min<uint64_t>(bytes, have - at));
+    at += ahead;
+    bytes -= ahead;
     while (bytes > 0) {
       const int piece = int(std::min<uint64_t>(bytes, 1u << 30));
       SoundFileSeek(file, piece, 1);
@@ -103,11 +144,6 @@ struct Reader {
     }
   }
 };
-
-bool Fail(const char* reason) {
-  LoadError = reason;
-  return false;
-}
 
 template <class T>
 T* AllocZeroed(size_t count) {
@@ -132,15 +168,14 @@ bool UnpackCells(Reader& in, Pattern& pattern, size_t count) {
       capacity = grown;
     }
     PatternCell& cell = pattern.cells[k];
-    uint8_t b;
-    in.Read(&b, 1);
+    const uint8_t b = in.Byte();
     uint8_t fields[5] = {0, 0, 0, 0, 0};
     if (b & 0x80) {
       for (int f = 0; f < 5; ++f)
-        if (b & (1 << f)) in.Read(&fields[f], 1);
+        if (b & (1 << f)) fields[f] = in.Byte();
     } else {
       fields[0] = b;
-      in.Read(&fields[1], 4);
+      for (int f = 1; f < 5; ++f) fields[f] = in.Byte();
     }
     cell.note = fields[0];
     cell.instrument = fields[1];
@@ -183,53 +218,69 @@ void FitLoop(Sample* sample) {
 
 // Reads one sample's data (after its header), turns it into 16-bit values and writes the guard
 // value. Returns false when the file ended inside the data: the sample then keeps the whole values
-// that were there.
+// that were there. The file's bytes are read into the sample's own buffer and widened there, so
+// the data is copied once; a buffer is sized by the header's claim (which the budget bounds)
+// and its pages are only touched as far as the file fills them.
 bool LoadSampleData(Reader& in, Song* song, Sample* sample, uint64_t fileBytes, int instrumentIndex,
                     int sampleIndex) {
-  std::vector<uint8_t> bytes;
+  const uint32_t claimed = sample->length;
+  int16_t* data = new (std::nothrow) int16_t[size_t(claimed) + 8];
+  if (!data) return in.Fail("out of memory for sample data");
+  uint8_t* raw = reinterpret_cast<uint8_t*>(data);
+  // 16-bit values sit where they end up; 8-bit ones in the upper half, so that widening them in
+  // order never overwrites a byte before it is read.
+  const size_t rawAt = sample->bits == 8 ? size_t(claimed) : 0;
   bool complete = true;
   if (song->sampleDataHook) {
-    bytes.assign(size_t(sample->length) * 2 + 16, 0);
-    song->sampleDataHook(bytes.data(), uint32_t(fileBytes), sample->bits, instrumentIndex, sampleIndex);
+    // The hook fills a zeroed buffer of 2 * length + 16 bytes: the whole buffer, its data at 0.
+    std::memset(raw, 0, (size_t(claimed) + 8) * 2);
+    song->sampleDataHook(raw, uint32_t(fileBytes), sample->bits, instrumentIndex, sampleIndex);
+    if (rawAt != 0) std::memmove(raw + rawAt, raw, claimed);
     in.Skip(fileBytes);
   } else {
-    // Read in pieces into a growing buffer, so a header that claims more than the file holds
-    // costs no more memory than the file itself.
-    uint64_t got = 0;
-    while (got < fileBytes) {
-      const uint64_t piece = std::min<uint64_t>(fileBytes - got, 1u << 20);
-      bytes.resize(size_t(got + piece));
-      const uint64_t read = in.ReadLong(bytes.data() + got, piece);
-      got += read;
-      if (read < piece) break;
-    }
-    bytes.resize(size_t(got));
+    const uint64_t got = in.ReadLong(raw + rawAt, fileBytes);
     if (got < fileBytes) {
       complete = false;
       const uint64_t values = sample->bits == 16 ? got / 2 : got;
       if (values < sample->length) sample->length = uint32_t(values);
       FitLoop(sample);
     }
-    bytes.resize(size_t(sample->length) * 2 + 16, 0);
   }
   const uint32_t length = sample->length;
-  if (length == 0) return complete;
-  sample->data = AllocZeroed<int16_t>(size_t(length) + 8);
-  if (!sample->data) return Fail("out of memory for sample data");
-  int16_t* data = sample->data;
+  if (length == 0) {
+    delete[] data;
+    return complete;
+  }
+  // Widened and, for the file's own data, delta-decoded in one pass.
+  const bool delta = !song->sampleDataHook;
+  uint16_t sum = 0;
   if (sample->bits == 8) {
-    for (uint32_t k = 0; k < length; ++k) data[k] = int16_t(uint16_t(bytes[k] << 8));
+    for (uint32_t k = 0; k < length; ++k) {
+      const uint16_t value = uint16_t(raw[rawAt + k] << 8);
+      sum = delta ? uint16_t(sum + value) : value;
+      data[k] = int16_t(sum);
+    }
     sample->bits = 16;
   } else {
-    for (uint32_t k = 0; k < length; ++k) data[k] = int16_t(U16(&bytes[2 * size_t(k)]));
-  }
-  if (!song->sampleDataHook) {
-    uint16_t sum = 0;
     for (uint32_t k = 0; k < length; ++k) {
-      sum = uint16_t(sum + uint16_t(data[k]));
+      const uint16_t value = U16(&raw[2 * size_t(k)]);
+      sum = delta ? uint16_t(sum + value) : value;
       data[k] = int16_t(sum);
     }
   }
+  std::fill(data + length, data + length + 8, int16_t(0));
+  if (length < claimed) {
+    // Cut short: keep a buffer the size of what is there, not of what was claimed.
+    int16_t* kept = new (std::nothrow) int16_t[size_t(length) + 8];
+    if (!kept) {
+      delete[] data;
+      return in.Fail("out of memory for sample data");
+    }
+    std::memcpy(kept, data, (size_t(length) + 8) * sizeof(int16_t));
+    delete[] data;
+    data = kept;
+  }
+  sample->data = data;
   // The mixer interpolates toward data[E] from the last value before the loop end: a forward loop
   // toward its first value, a ping-pong loop toward its last.
   const uint32_t end = sample->loopStart + sample->loopLength;
@@ -238,9 +289,6 @@ bool LoadSampleData(Reader& in, Song* song, Sample* sample, uint64_t fileBytes, 
 }
 
 }  // namespace
-
-const char* XmLoadError() { return LoadError; }
-void XmSetLoadError(const char* reason) { LoadError = reason ? reason : ""; }
 
 namespace {
 
@@ -260,7 +308,7 @@ bool LoadHeader(Reader& in, Song* song, int* filePatterns) {
   uint8_t header[276];
   in.SeekTo(60);
   in.Read(header, 276);
-  if (in.shortRead) return Fail("truncated file (header)");
+  if (in.shortRead) return in.Fail("truncated file (header)");
   const uint32_t headerSize = U32(header);
   int songLength = int16_t(U16(header + 4));
   int restart = int16_t(U16(header + 6));
@@ -272,8 +320,8 @@ bool LoadHeader(Reader& in, Song* song, int* filePatterns) {
   int bpm = int16_t(U16(header + 18));
   std::memcpy(song->orderTable, header + 20, 256);
 
-  if (channels < 1) return Fail("no channels");
-  if (channels > MaxChannels) return Fail("too many channels (more than 256)");
+  if (channels < 1) return in.Fail("no channels");
+  if (channels > MaxChannels) return in.Fail("too many channels (more than 256)");
   if (instruments < 0) instruments = 0;
   // The order table has 256 entries and an empty song still plays its first order.
   songLength = std::clamp(songLength, 1, 256);
@@ -300,13 +348,13 @@ bool LoadPatterns(Reader& in, Song* song, int filePatterns, Budget& budget) {
   song->referencedPatternCount = referenced;
   song->patternRecordCount = std::max(filePatterns, referenced);
   song->patterns = AllocZeroed<Pattern>(size_t(song->patternRecordCount));
-  if (!song->patterns) return Fail("out of memory");
+  if (!song->patterns) return in.Fail("out of memory");
 
   for (int p = 0; p < filePatterns; ++p) {
     uint8_t ph[9];
     const int start = in.Tell();
     in.Read(ph, 9);
-    if (in.shortRead) return Fail("truncated file (pattern header)");
+    if (in.shortRead) return in.Fail("truncated file (pattern header)");
     const uint32_t phLength = U32(ph);
     int rows = U16(ph + 5);
     const int packed = U16(ph + 7);
@@ -317,20 +365,20 @@ bool LoadPatterns(Reader& in, Song* song, int filePatterns, Budget& budget) {
     if (empty) rows = EmptyPatternRows;  // a pattern needs rows to play; 0 rows plays as an empty one
     pattern.rowCount = rows;
     const size_t cellCount = size_t(rows) * size_t(channels);
-    if (!budget.Take(uint64_t(cellCount) * sizeof(PatternCell))) return Fail(TooLarge);
+    if (!budget.Take(uint64_t(cellCount) * sizeof(PatternCell))) return in.Fail(TooLarge);
     if (packed != 0 && !empty) {
-      if (!UnpackCells(in, pattern, cellCount)) return Fail("out of memory");
+      if (!UnpackCells(in, pattern, cellCount)) return in.Fail("out of memory");
     } else {
       pattern.cells = AllocZeroed<PatternCell>(cellCount);
-      if (!pattern.cells) return Fail("out of memory");
+      if (!pattern.cells) return in.Fail("out of memory");
     }
-    if (in.shortRead) return Fail("truncated file (pattern data)");
+    if (in.shortRead) return in.Fail("truncated file (pattern data)");
   }
   for (int p = filePatterns; p < referenced; ++p) {
-    if (!budget.Take(uint64_t(EmptyPatternRows) * uint64_t(channels) * sizeof(PatternCell))) return Fail(TooLarge);
+    if (!budget.Take(uint64_t(EmptyPatternRows) * uint64_t(channels) * sizeof(PatternCell))) return in.Fail(TooLarge);
     song->patterns[p].rowCount = EmptyPatternRows;
     song->patterns[p].cells = AllocZeroed<PatternCell>(size_t(EmptyPatternRows) * size_t(channels));
-    if (!song->patterns[p].cells) return Fail("out of memory");
+    if (!song->patterns[p].cells) return in.Fail("out of memory");
   }
   return true;
 }
@@ -342,19 +390,19 @@ bool LoadInstrumentHeader(Reader& in, Instrument& ins, int* sampleCount, uint32_
   uint8_t ih[29];
   const int64_t position = in.Tell();
   in.Read(ih, 29);
-  if (in.shortRead) return Fail("truncated file (instrument header)");
+  if (in.shortRead) return in.Fail("truncated file (instrument header)");
   const int64_t next = position + U32(ih);
   *sampleCount = U16(ih + 27);
   *sampleHeaderSize = 0;
   std::memcpy(ins.name, ih + 4, sizeof ins.name);
-  if (*sampleCount > InstrumentMaxSamples) return Fail("too many samples in an instrument (more than 16)");
+  if (*sampleCount > InstrumentMaxSamples) return in.Fail("too many samples in an instrument (more than 16)");
   if (*sampleCount == 0) {
     in.SeekTo(next);
     return true;
   }
   uint8_t body[212];
   in.Read(body, 212);
-  if (in.shortRead) return Fail("truncated file (instrument header)");
+  if (in.shortRead) return in.Fail("truncated file (instrument header)");
   *sampleHeaderSize = U32(body);
   std::memcpy(ins.noteMap, body + 4, 96);
   for (int k = 0; k < EnvelopeMaxPoints; ++k) {
@@ -394,10 +442,10 @@ bool LoadSampleHeader(Reader& in, Instrument& ins, int s, uint32_t stride, Budge
   uint8_t sh[40];
   const int64_t sampleHeaderAt = in.Tell();
   in.Read(sh, 40);
-  if (in.shortRead) return Fail("truncated file (sample header)");
+  if (in.shortRead) return in.Fail("truncated file (sample header)");
   if (stride > 40) in.SeekTo(sampleHeaderAt + stride);
   Sample* sample = new (std::nothrow) Sample{};
-  if (!sample) return Fail("out of memory");
+  if (!sample) return in.Fail("out of memory");
   ins.samples[s] = *made = sample;
   ins.sampleCount = s + 1;  // what SongFree releases if a later step fails
   uint32_t length = U32(sh);
@@ -430,7 +478,7 @@ bool LoadSampleHeader(Reader& in, Instrument& ins, int s, uint32_t stride, Budge
   std::memcpy(sample->name, sh + 18, sizeof sample->name);
   // The 16-bit data with its guard values, charged as the header claims it: a file cut
   // short keeps less, but what it claims is refused up front when it cannot fit.
-  if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return Fail(TooLarge);
+  if (sample->length != 0 && !budget.Take((uint64_t(sample->length) + 8) * 2)) return in.Fail(TooLarge);
   return true;
 }
 
@@ -442,7 +490,7 @@ bool LoadInstruments(Reader& in, Song* song, Budget& budget) {
   const int instruments = song->instrumentCount;
   if (instruments == 0) return true;
   song->instruments = AllocZeroed<Instrument>(size_t(instruments));
-  if (!song->instruments) return Fail("out of memory");
+  if (!song->instruments) return in.Fail("out of memory");
   for (int i = 0; i < instruments; ++i)
     for (const Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
 
@@ -467,7 +515,7 @@ bool LoadInstruments(Reader& in, Song* song, Budget& budget) {
         continue;
       }
       if (!LoadSampleData(in, song, sample, fileBytes[s], i, s)) {
-        if (LoadError[0] != '\0') return false;
+        if (in.Failed()) return false;
         for (int rest = s + 1; rest < sampleCount; ++rest) {
           Sample* unread = made[rest];
           unread->length = unread->loopStart = unread->loopLength = 0;
@@ -482,12 +530,12 @@ bool LoadInstruments(Reader& in, Song* song, Budget& budget) {
   return true;
 }
 
-bool XmLoadFrom(Song* song, SoundFile* file) {
-  Reader in{file};
+bool XmLoadFrom(Song* song, SoundFile* file, LoadReason* reason) {
+  Reader in{file, reason};
   uint8_t signature[17];
   in.SeekTo(0);
   in.Read(signature, 17);
-  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return ModLoad(song, file);
+  if (std::memcmp(signature, "Extended Module: ", 17) != 0) return ModLoad(song, file, reason);
   int filePatterns = 0;
   if (!LoadHeader(in, song, &filePatterns)) return false;
   Budget budget;
@@ -497,16 +545,16 @@ bool XmLoadFrom(Song* song, SoundFile* file) {
 
 }  // namespace
 
-bool XmLoad(Song* song, SoundFile* file) {
-  LoadError = "";
-  if (!song || !file) return Fail("no file");
+bool XmLoad(Song* song, SoundFile* file, LoadReason* reason) {
+  *reason = LoadReason{};
+  if (!song || !file) return reason->Fail("no file");
   // The scratch buffers are standard containers; running out of memory there is a failed load
   // like any other, never an exception that ends the host.
   try {
-    return XmLoadFrom(song, file);
+    return XmLoadFrom(song, file, reason);
   } catch (const std::bad_alloc&) {
-    return Fail("out of memory");
+    return reason->Fail("out of memory");
   } catch (const std::length_error&) {
-    return Fail("out of memory");
+    return reason->Fail("out of memory");
   }
 }

@@ -36,7 +36,9 @@ const char* UsageText() {
          "                        for the rest; 4:3 kept, black bars)\n"
          "  --frame ENTRY:MS --out FILE.png\n"
          "                        render, without a screen, the first frame that timeline entry\n"
-         "                        ENTRY shows at MS ms or later, and write it as a PNG\n"
+         "                        ENTRY shows at MS ms or later, and write it as a PNG; several\n"
+         "                        moments (ENTRY:MS,ENTRY:MS,...) are found in one run, each\n"
+         "                        written as FILE-ENTRY-MS.png\n"
          "  --contact-sheet FILE.png\n"
          "                        one thumbnail of every timed scene, at its middle\n"
          "  --render OUT [--fps N]\n"
@@ -92,13 +94,23 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     } else if (a == "--frame") {
       const char* v = need(i, "--frame");
       if (!v) return false;
-      // The same ENTRY:MS as --from and --to, with the MS required.
-      ShowPoint point;
-      if (!std::strchr(v, ':') || !ParseShowPoint(v, &point)) {
-        *error = "--frame wants ENTRY:MS with ENTRY from 0 to 107, e.g. --frame 9:700";
-        return false;
+      // The same ENTRY:MS as --from and --to, with the MS required; several separated by
+      // commas are found in one run of the show.
+      o->frames.clear();
+      const std::string list = v;
+      for (size_t at = 0;;) {
+        const size_t comma = list.find(',', at);
+        const std::string one = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        ShowPoint point;
+        if (one.find(':') == std::string::npos || !ParseShowPoint(one.c_str(), &point)) {
+          *error = "--frame wants ENTRY:MS with ENTRY from 0 to 107, e.g. --frame 9:700 (or several: 9:700,47:5000)";
+          return false;
+        }
+        o->frames.push_back(point);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
       }
-      o->frameEntry = point.entry, o->frameMs = point.ms;
+      o->frameEntry = o->frames[0].entry, o->frameMs = o->frames[0].ms;
       o->mode = Options::Mode::Frame;
     } else if (a == "--contact-sheet") {
       const char* v = need(i, "--contact-sheet");

@@ -8,7 +8,8 @@ inline constexpr int ShowSoundRate = 44100;
 
 // Entry point, first step: hands the player the five file routines (C stdio).
 void MusicInstallFileRoutines();
-// Set-up: opens sound output and loads the song; null, or the error text of the failed step.
+// Set-up: opens sound output and loads the song; null, or the error text of the failed step
+// (for a song file that is there but damaged, a second line says why and names the file).
 const char* MusicOpen();
 // Entry 2: the song starts.
 void MusicStart();

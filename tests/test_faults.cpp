@@ -294,9 +294,13 @@ TEST_F(Faults, MissingOrUnreadableDataFilesEndTheShowWithOneBoxNamingThem) {
       {"kwo.dat a directory", "kwo.dat", makeDirectory, "kwo.dat", 0},
       {"kwo.dat empty", "kwo.dat", write(""), "kwo.dat", 0},
       // Set-up loads the song before the show starts: no frame at all.
+      // "module missing" is the box's word for any song it cannot play; a file that is there
+      // but does not load adds why, and the file as the user's folder names it.
       {"kwo.xm missing", "kwo.xm", [](const fs::path& p) { fs::remove(p); }, "module missing", 0},
       {"kwo.xm a directory", "kwo.xm", makeDirectory, "module missing", 0},
-      {"kwo.xm not a song", "kwo.xm", write("Extended Modulo: nothing here"), "module missing", 0},
+      {"kwo.xm not a song", "kwo.xm", write("Extended Modulo: nothing here"), "module missing\nThe song ", 0},
+      {"kwo.xm cut short", "kwo.xm", [](const fs::path& p) { fs::resize_file(p, 20000); },
+       "module missing\nThe song ", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -309,6 +313,19 @@ TEST_F(Faults, MissingOrUnreadableDataFilesEndTheShowWithOneBoxNamingThem) {
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0].rfind("Zorvek !: ", 0), 0u);
     EXPECT_NE(run.errors[0].find(c.error), std::string::npos) << run.errors[0];
+    if (std::string(c.error) == "module missing") {
+      EXPECT_EQ(run.errors[0], "Zorvek !: module missing");
+    }
+    if (std::string(c.error).find('\n') != std::string::npos) {
+      // The loader's reason (a cut-short file says where it ends) after the path as given.
+      const std::string path = (dir / c.file).string();
+      EXPECT_EQ(run.errors[0].rfind("Zorvek !: module missing\nThe song " + path + " is damaged (", 0), 0u)
+          << run.errors[0];
+      EXPECT_EQ(run.errors[0].substr(run.errors[0].size() - 3), ") !");
+      if (std::string(c.what) == "kwo.xm cut short") {
+        EXPECT_NE(run.errors[0].find("truncated"), std::string::npos) << run.errors[0];
+      }
+    }
     // Only entry 0's tick could have run (its frame is not presented without a display).
     EXPECT_EQ(run.presents, 0u);
     EXPECT_LE(Show.TimelineIndex, c.lastEntry);

@@ -1,6 +1,7 @@
 // test_music_loader.cpp — the XM loader: what files turn into, and damaged files loading or failing cleanly.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -335,6 +336,8 @@ TEST(MusicLoader, TruncatedSampleDataKeepsWhatIsThere) {
   EXPECT_EQ(in.samples[0]->length, 5u);
   EXPECT_EQ(in.samples[0]->loopLength, 3u);
   EXPECT_EQ(in.samples[0]->data[4], 5 * 256);
+  EXPECT_EQ(in.samples[0]->data[5], in.samples[0]->data[2]) << "the loop's guard";
+  for (int k = 6; k < 5 + 8; ++k) EXPECT_EQ(in.samples[0]->data[k], 0) << "past the values kept, " << k;
   EXPECT_EQ(in.samples[1]->length, 0u);
   EXPECT_EQ(in.samples[1]->data, nullptr);
   EXPECT_EQ(song->instruments[1].sampleCount, 0);
@@ -451,6 +454,44 @@ TEST(MusicLoader, CallbacksAreInstalledAllOrNothing) {
   SongHolder song(LoadBytes(BuildXm(OneChannelSong(1, {}))));
   EXPECT_TRUE(SoundFileCallbacksInstalled());
   EXPECT_NE(song.song, nullptr);
+}
+
+// The file routines and the load's reason belong to a context: two contexts load different files
+// under one name, a failure in one leaves the other's reason alone, and a file keeps reading
+// through the routines it was opened with after its context installs others.
+TEST(MusicLoader, EachContextLoadsThroughItsOwnRoutines) {
+  const std::vector<uint8_t> one = BuildXm(OneChannelSong(1, {}));
+  const std::vector<uint8_t> two = BuildXm(TwoChannelSong(1, {}));
+  Player* a = PlayerCreate();
+  Player* b = PlayerCreate();
+  Player* bare = PlayerCreate();
+  FileRoutinesUseMemory(&a->files, "song.xm", one.data(), one.size());
+  FileRoutinesUseMemory(&b->files, "song.xm", two.data(), two.size());
+  Song* fromA = PlayerSongLoad(a, "song.xm", nullptr);
+  Song* fromB = PlayerSongLoad(b, "song.xm", nullptr);
+  ASSERT_NE(fromA, nullptr) << a->loadError.text;
+  ASSERT_NE(fromB, nullptr) << b->loadError.text;
+  EXPECT_EQ(fromA->channelCount, 1);
+  EXPECT_EQ(fromB->channelCount, 2);
+  EXPECT_EQ(PlayerSongLoad(bare, "song.xm", nullptr), nullptr);
+  EXPECT_STREQ(bare->loadError.text, "no file routines installed");
+  EXPECT_EQ(PlayerSongLoad(b, "other.xm", nullptr), nullptr);
+  EXPECT_STREQ(b->loadError.text, "cannot open the file");
+  EXPECT_STREQ(a->loadError.text, "");
+
+  SoundFile* open = FileRoutinesOpen(&a->files, "song.xm");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(a->files.memory.openHandles, 1);
+  FileRoutinesUseStdio(&a->files);
+  char signature[17];
+  EXPECT_EQ(SoundFileRead(signature, 17, open), 17);
+  EXPECT_EQ(std::memcmp(signature, "Extended Module: ", 17), 0);
+  SoundFileClose(open);
+  EXPECT_EQ(a->files.memory.openHandles, 0);
+
+  PlayerSongFree(a, fromA);
+  PlayerSongFree(b, fromB);
+  for (Player* p : {a, b, bare}) PlayerFree(p);
 }
 
 // A small song from the XM writer that uses most of what the loader reads.

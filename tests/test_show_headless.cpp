@@ -174,6 +174,29 @@ TEST(HeadlessShow, FrameExportWritesTheFirstFrameOfTheEntryAtOrAfterTheTime) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_NE(testing::internal::GetCapturedStderr().find("entry 1 "), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(png));
+
+  // Several moments in one run, out of order and one of them never shown: each found frame is
+  // written beside FILE.png with its moment in the name, its line printed in the order asked.
+  const std::string many = "9:700,1:1000,3:0";
+  const char* argv2[] = {"vexel", "--frame", many.c_str(), "--out", png.c_str()};
+  Options several;
+  ASSERT_TRUE(ParseOptions(5, const_cast<char**>(argv2), &several, &error)) << error;
+  ASSERT_EQ(several.frames.size(), 3u);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ExportFrame(several), 2);
+  const std::string lines = testing::internal::GetCapturedStdout();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("entry 1 "), std::string::npos);
+  EXPECT_EQ(lines.rfind("entry=9 t=705 frame=" + std::to_string(frame) + "\nentry=3 t=", 0), 0u) << lines;
+  const std::string nine = FramePath(png, 9, 700), three = FramePath(png, 3, 0);
+  EXPECT_EQ(nine.substr(nine.size() - 10), "-9-700.png");
+  EXPECT_TRUE(std::filesystem::exists(three));
+  EXPECT_FALSE(std::filesystem::exists(FramePath(png, 1, 1000)));
+  EXPECT_EQ(ReadFile(nine).empty(), false);
+  std::filesystem::remove(nine), std::filesystem::remove(three);
+  const char* bad[] = {"vexel", "--frame", "9:700,", "--out", png.c_str()};
+  Options rejected;
+  EXPECT_FALSE(ParseOptions(5, const_cast<char**>(bad), &rejected, &error));
   DataDirectory.clear();
 }
 

@@ -10,6 +10,7 @@
 
 #include "assets/archive.h"
 #include "music/sound.h"
+#include "platform/wave.h"
 #include "platform/headless/headless.h"
 #include "platform/web/web_backend.h"
 #include "scenes/scene.h"
@@ -27,55 +28,30 @@
 extern "C" void vexel_report(const char* json);  // library_vexel.js
 
 namespace {
-struct FrameAsk {
-  uint32_t entry = 0, ms = 0;
-  CapturedFrame frame;
-  bool found = false;
-};
-
 // ?frame=ENTRY:MS[,ENTRY:MS...]: the frames `vexel --frame` writes, found in one run of the
 // show on the virtual clock (each ENTRY:MS as the desktop program parses it), drawn on the
 // canvas one after another in the order asked, each reported with its line; the title gets
-// the lines. A replay per frame would cost a whole show's start each time.
-int ShowFrames(const std::vector<std::string>& points) {
-  std::vector<FrameAsk> asks;
-  for (const std::string& point : points) {
-    const char* argv[] = {"vexel", "--frame", point.c_str(), "--out", "canvas"};
-    Options one;
-    std::string error;
-    if (!ParseOptions(5, const_cast<char**>(argv), &one, &error)) {
-      std::fprintf(stderr, "vexel: %s\n", error.c_str());
-      WebEnded(2, error.c_str());
-      return 2;
-    }
-    FrameAsk ask;
-    ask.entry = one.frameEntry, ask.ms = one.frameMs;
-    asks.push_back(ask);
+// the lines.
+int ShowFrames(const std::string& points) {
+  const char* argv[] = {"vexel", "--frame", points.c_str(), "--out", "canvas"};
+  Options asked;
+  std::string error;
+  if (!ParseOptions(5, const_cast<char**>(argv), &asked, &error)) {
+    std::fprintf(stderr, "vexel: %s\n", error.c_str());
+    WebEnded(2, error.c_str());
+    return 2;
   }
-  HeadlessBackend backend(ExportClockStart);
-  backend.keepFrame = false;
-  HeadlessShowOptions show;
-  show.onFrame = [&](const Surface& s) {
-    bool waiting = false;
-    for (FrameAsk& a : asks) {
-      if (a.found || Show.TimelineIndex > a.entry) continue;  // taken, or that entry is over
-      if (Show.TimelineIndex != a.entry || Show.SceneElapsedMs < a.ms) {
-        waiting = true;
-        continue;
-      }
-      a.frame.pixels.resize(size_t(s.width) * s.height);
-      for (uint32_t y = 0; y < s.height; ++y)
-        for (uint32_t x = 0; x < s.width; ++x) a.frame.pixels[size_t(y) * s.width + x] = SurfaceRow(&s, y)[x] & 0xFFFFFF;
-      a.frame.entry = a.entry, a.frame.t = Show.SceneElapsedMs, a.frame.frame = Show.FrameCount;
-      a.found = true;
-    }
-    return waiting;
-  };
-  RunHeadlessShow(backend, show);
+  std::vector<FrameRequest> asks;
+  for (const ShowPoint& p : asked.frames) {
+    FrameRequest r;
+    r.entry = p.entry, r.ms = p.ms;
+    asks.push_back(r);
+  }
+  CaptureShowFrames(&asks);
 
   std::string title;
   int code = 0;
-  for (const FrameAsk& a : asks) {
+  for (const FrameRequest& a : asks) {
     std::string line;
     if (a.found) {
       WebShowFrame(a.frame.pixels.data());
@@ -163,22 +139,56 @@ int OpenSoundOnly() {
 }
 }  // namespace
 
+namespace {
+// ?from=ENTRY[:MS]: the live show starts at the first frame at or after MS ms after timeline
+// entry ENTRY began, as `vexel --render --from` cuts its stretch; the show before it is
+// replayed unrecorded on the exports' virtual clock, so that everything the show carries
+// from one frame to the next (uncleared buffers, sprite tables, the generator, the song) is
+// what it would be. The moment is learnt when the entry comes (an entry without frames, a
+// set-up step, is taken to begin with the frame that follows it).
+void ReplayUntil(ShowPoint from) {
+  static bool startKnown;
+  static uint32_t startMs;
+  startKnown = false, startMs = 0;
+  auto reached = [from] {
+    if (Show.TimelineIndex < from.entry) return false;
+    if (!startKnown) startMs = Show.SceneStartMs, startKnown = true;
+    return Show.SceneStartMs + Show.SceneElapsedMs - startMs >= from.ms;
+  };
+  auto live = [from] {
+    CapturedFrame at;
+    at.entry = Show.TimelineIndex, at.t = Show.SceneElapsedMs, at.frame = Show.FrameCount;
+    char json[256];
+    std::snprintf(json, sizeof json, "{\"from\":{\"entry\":%u,\"ms\":%u,\"line\":\"%s\",\"sample\":%llu}}",
+                  from.entry, from.ms, CapturedFrameLine(at).c_str(),
+                  static_cast<unsigned long long>(WaveBytesPlayed() / 4));
+    vexel_report(json);
+  };
+  static std::string note;
+  note = "Finding " + std::to_string(from.entry) + ":" + std::to_string(from.ms) + " in the show…";
+  WebReplayUntil(ExportClockStart, reached, live, note.c_str());
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   // Switches of the page alone, not of the desktop program.
   bool bench = false, soundOnly = false;
-  std::vector<std::string> framePoints;
+  std::string framePoints;
+  ShowPoint from;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--web-bench") bench = true;
     else if (a == "--web-sound") soundOnly = true;
-    else if (a == "--web-frames" && i + 1 < argc) {
-      for (size_t at = 0, end; at <= std::strlen(argv[i + 1]); at = end + 1) {
-        end = std::string(argv[i + 1]).find(',', at);
-        if (end == std::string::npos) end = std::strlen(argv[i + 1]);
-        framePoints.push_back(std::string(argv[i + 1]).substr(at, end - at));
+    else if (a == "--web-frames" && i + 1 < argc) framePoints = argv[++i];
+    else if (a == "--web-from" && i + 1 < argc) {
+      if (!ParseShowPoint(argv[++i], &from)) {
+        const std::string why = std::string("?from wants ENTRY or ENTRY:MS with ENTRY from 0 to 107, e.g. ?from=79:500 (not \"") +
+                                argv[i] + "\")";
+        std::fprintf(stderr, "vexel: %s\n", why.c_str());
+        WebEnded(2, why.c_str());
+        return 2;
       }
-      ++i;
     }
     else args.push_back(argv[i]);
   }
@@ -198,6 +208,8 @@ int main(int argc, char** argv) {
 
   // The page's row of the table; its loop waits through emscripten_sleep, so the show runs
   // from start to end here. The start returns before the loop, for a page that runs it itself.
+  WebReplayUntil(0, nullptr, nullptr, nullptr);  // "Play again" starts from the start
+  if (from.set) ReplayUntil(from);
   const ShowBackend& row = *DefaultShowBackend();
   const ShowSettings settings = ShowSettingsFrom(options, DataDirectory);
   PlatformBackend* backend = row.create(settings, nullptr);

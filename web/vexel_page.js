@@ -15,6 +15,7 @@
     get escapeHeld() { return Vexel.keyboardLocked && !!document.fullscreenElement; },
     reports: [],
     frames: [],          // ?frame: {line, url} of each frame asked for, as a PNG data URL
+    from: null,          // ?from: {entry, ms, line, sample} of the live show's first frame
     weight: null,        // bytes of the page: {js, wasm, data, total}
     dataReady: false,    // kwo.dat and kwo.xm are in the program's file system
     progress: 0,         // of the data's loading, in per cent
@@ -26,6 +27,15 @@
       if (value.frame) {
         Vexel.frames.push({line: value.frame.line,
                            url: value.frame.found ? Module.VexelCanvas.picture().toDataURL('image/png') : null});
+      }
+      // ?from: where the live show began (its frame's line and the song's sample); a check
+      // that asks for it (window.VexelChecks.keepFrom) also gets that first frame as a PNG.
+      if (value.from) {
+        Vexel.from = value.from;
+        if (window.VexelChecks && VexelChecks.keepFrom) {
+          var picture = Module.VexelCanvas && Module.VexelCanvas.image ? Module.VexelCanvas.picture() : null;
+          Vexel.from.url = picture ? picture.toDataURL('image/png') : null;
+        }
       }
       if (value.bench === 'ready') runBench();
       else if (value.bench) showBench(value.bench);
@@ -67,7 +77,8 @@
   };
 
   // The query string mirrors vexel's options: ?window, ?fullscreen, ?silent, ?scaling=MODE,
-  // ?frame=ENTRY:MS;
+  // ?frame=ENTRY:MS, ?from=ENTRY[:MS] (the live show from that moment, as --from starts an
+  // export's stretch);
   // ?data=URL says where the data is; ?bench and ?sound are the page's own measurements.
   // The program finds the data under the folder as the user gave it, so that its messages
   // name the files as the user knows them.
@@ -78,6 +89,7 @@
   if (query.has('silent')) args.push('--silent');
   if (query.has('scaling')) args.push('--scaling', query.get('scaling'));
   if (query.has('frame')) args.push('--web-frames', query.get('frame'));
+  if (query.has('from')) args.push('--web-from', query.get('from'));
   if (query.has('bench')) args.push('--web-bench');
   if (query.has('sound')) args.push('--web-sound');
   var dataUrl = dataGiven ? dataGiven + '/' : '';
@@ -208,11 +220,17 @@
       Vexel.status('Timing entry ' + entry + '…');
       var clock = window.vexelThreadTime ? window.vexelThreadTime : function () { return Promise.resolve(null); };
       clock().then(function (before) {
-        var frames = Module._WebBenchScene(entry, 1);
-        var row = {entry: entry, frames: frames, mean_ms: Module._WebBenchTotalMs() / frames,
-                   worst_ms: Module._WebBenchWorstMs()};
+        // Three timed passes, as bench_scenes times three: the cost of reading the thread's
+        // clock around them then weighs little even on a scene of a few frames.
+        var frames = 0, total = 0, worst = 0;
+        for (var pass = 0; pass < 3; ++pass) {
+          frames = Module._WebBenchScene(entry, 1);
+          total += Module._WebBenchTotalMs();
+          worst = Math.max(worst, Module._WebBenchWorstMs());
+        }
+        var row = {entry: entry, frames: frames, mean_ms: total / (3 * frames), worst_ms: worst};
         return clock().then(function (after) {
-          if (before !== null && after !== null) row.cpu_mean_ms = (after - before) * 1000 / frames;
+          if (before !== null && after !== null) row.cpu_mean_ms = (after - before) * 1000 / (3 * frames);
           rows.push(row);
           ++entry;
           setTimeout(next, 0);

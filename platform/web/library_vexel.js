@@ -475,6 +475,8 @@ mergeInto(LibraryManager.library, {
     fraction: 0,
     clockLast: 0,
     reported: 0,      // the frames the processor last reported played
+    reportedAt: 0,    // performance.now() of that report (0: none since the context last ran)
+    sentUpTo: 0,      // the position up to which blocks have been sent
     filled: 0,        // frames of silence it played because a block was late
     sentSinceDrop: false,
     hidRunning: false,
@@ -505,7 +507,9 @@ mergeInto(LibraryManager.library, {
       '        for (; i < end; ++i) { l[i] = 0; r[i] = 0; }',
       '      }',
       '    }',
-      '    this.played += n;',
+      // Frames count once the first block is in: the position stands at the sample asked for
+      // until its sound is heard.
+      '    if (this.started) this.played += n;',
       '    if (++this.quanta % 4 === 0) this.port.postMessage({played: this.played, filled: this.filled});',
       '    return true;',
       '  }',
@@ -522,9 +526,17 @@ mergeInto(LibraryManager.library, {
       var now = VexelClock.running();
       if (VexelAudio.playing) {
         if (VexelAudio.running()) {
-          // What the processor has reported, never a guess beyond it: a position ahead of
-          // the processor's would have blocks sent after a gap it never needed.
+          // What the processor has reported and, since its last report, the frames the
+          // context's rate has played meanwhile, never past what it has been sent (a position
+          // ahead of that would have blocks sent after a gap it never needed). After a long
+          // task on the main thread (an act's set-up decoding its pictures), the reports of
+          // that time still wait in the queue: without the frames played meanwhile the pump
+          // would send nothing new, and a next long task would find the processor nearly dry.
           var at = VexelAudio.offset + VexelAudio.reported;
+          if (VexelAudio.reportedAt > 0) {
+            var since = Math.floor((performance.now() - VexelAudio.reportedAt) * VexelAudio.rate / 1000);
+            at = Math.max(at, Math.min(at + since, VexelAudio.sentUpTo));
+          }
           if (at > VexelAudio.played) VexelAudio.played = at;
         } else if (VexelClock.hiddenSince < 0 && !VexelClock.hiding) {
           VexelAudio.fraction += (now - VexelAudio.clockLast) * VexelAudio.rate / 1000;
@@ -555,6 +567,7 @@ mergeInto(LibraryManager.library, {
       }
       VexelAudio.node.port.postMessage({at: from - VexelAudio.offset, data: data}, [data.buffer]);
       VexelAudio.sentSinceDrop = true;
+      VexelAudio.sentUpTo = from + count;
     },
 
     makeNode: function () {
@@ -563,6 +576,7 @@ mergeInto(LibraryManager.library, {
       node.port.onmessage = function (e) {
         if (node !== VexelAudio.node) return;
         VexelAudio.reported = e.data.played;
+        VexelAudio.reportedAt = performance.now();
         VexelAudio.filled = e.data.filled;
         var waiting = VexelAudio.waiting;
         VexelAudio.waiting = [];
@@ -571,6 +585,7 @@ mergeInto(LibraryManager.library, {
       };
       node.connect(VexelAudio.context.destination);
       VexelAudio.reported = 0;
+      VexelAudio.reportedAt = 0;
       VexelAudio.offset = VexelAudio.played;
       VexelAudio.node = node;
       Module['_WebSoundPump']();
@@ -590,6 +605,8 @@ mergeInto(LibraryManager.library, {
     // Suspends or resumes the sound with the page's visibility; the promise is kept once done.
     hide: function (hidden) {
       VexelAudio.frames();
+      // A stopped context plays nothing: no frames are counted on from the last report.
+      VexelAudio.reportedAt = 0;
       var context = VexelAudio.context;
       // A context that was not running (the browser still waits for a gesture) is left alone.
       if (hidden) VexelAudio.hidRunning = !!context && context.state === 'running';
@@ -610,7 +627,9 @@ mergeInto(LibraryManager.library, {
         return false;
       }
       var url = URL.createObjectURL(new Blob([VexelAudio.Processor], {type: 'text/javascript'}));
+      VexelAudio.moduleReady = false;
       VexelAudio.module = VexelAudio.context.audioWorklet.addModule(url);
+      VexelAudio.module.then(function () { VexelAudio.moduleReady = true; }, function () {});
       window.addEventListener('pointerdown', VexelAudio.resume, true);
       window.addEventListener('keydown', VexelAudio.resume, true);
       // Without a click first (?window, ?fullscreen) the browser holds the sound back.
@@ -655,15 +674,19 @@ mergeInto(LibraryManager.library, {
   },
 
   vexel_audio_play__deps: ['$VexelAudio'],
-  vexel_audio_play: function (ring, bytes) {
+  // start: the frame of the position to play from (a ?from show starts inside the song);
+  // atOnce: the processor is made now where its module is in, so that the first block goes out
+  // with this call (never from inside the sound layer's own start, which this pumps).
+  vexel_audio_play: function (ring, bytes, start, atOnce) {
     VexelAudio.ring = ring;
     VexelAudio.ringFrames = bytes >> 2;
     VexelAudio.playing = true;
-    VexelAudio.played = 0;
-    VexelAudio.offset = 0;
+    VexelAudio.played = start;
+    VexelAudio.offset = start;
     VexelAudio.fraction = 0;
     VexelAudio.filled = 0;
     VexelAudio.clockLast = VexelClock.running();
+    if (atOnce && VexelAudio.context && !VexelAudio.node && VexelAudio.moduleReady) VexelAudio.makeNode();
     if (VexelAudio.context && !VexelAudio.node) {
       VexelAudio.module.then(function () {
         if (VexelAudio.playing && !VexelAudio.node) VexelAudio.makeNode();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog_draw.h"
@@ -35,6 +36,15 @@ void vexel_wait_frame(uint32_t ms);
 
 namespace {
 constexpr const char* CanvasId = "#vexel";
+// The ?from replay (WebReplayUntil); its clock starts where the exports' does.
+struct ReplayState {
+  bool active = false;
+  uint32_t clock = 0;
+  std::function<bool()> reached;
+  std::function<void()> live;
+  std::string note;  // the page's status line while it runs
+  bool noted = false;
+} Replay;
 std::string LastBoxText;  // the reason the show gave before it ended, for the page's last word
 enum CanvasMode { ModeDialog = 0, ModeShow = 1, ModeFrame = 2 };
 // The least a control may measure, in CSS pixels, for a finger to hit it: a button drawn
@@ -93,9 +103,15 @@ class WebBackend : public PlatformBackend {
 
   // The page's clock: without the time the page was hidden, and while a tick that an
   // animation frame woke runs, that frame's time.
-  uint32_t Now() override { return uint32_t(uint64_t(vexel_now())); }
+  // While a ?from replay runs, the virtual clock; after it the page's clock, shifted to go on
+  // from where the virtual one stopped.
+  uint32_t Now() override { return Replay.active ? Replay.clock : uint32_t(uint64_t(vexel_now())) + clockShift_; }
 
   void Pump() override {
+    // A ?from replay renders the sound as the video export does: every block the moment the
+    // device has left it, before the next tick can touch the song (the loop looks for input
+    // right after every move of the clock), so that its sound is the export's to the sample.
+    if (Replay.active) WebPumpSound();
     Window* w = PlatformMainWindow();
     if (!w) {
       pending_.clear();
@@ -111,7 +127,23 @@ class WebBackend : public PlatformBackend {
   // show's pacing rule then ticks at the first frame at least 15 ms after the previous tick.
   void Idle(uint32_t ms) override {
     WebPumpSound();
+    if (Replay.active) {
+      if (!Replay.noted) vexel_status(Replay.note.c_str()), Replay.noted = true;
+      // As the headless backend waits: the blocks due are rendered, then the clock moves. The
+      // page gets the time back now and then (before the clock moves, so that nothing the
+      // browser runs meanwhile renders sound at another moment than the exports do).
+      if (emscripten_get_now() - replayYield_ > 100) {
+        emscripten_sleep(0);
+        replayYield_ = emscripten_get_now();
+      }
+      Replay.clock += ms;
+      return;
+    }
     vexel_wait_frame(ms);
+    // And on waking, before the tick: the wait may have been long (another task held the page,
+    // a stall of the browser), and the tick may be an act's set-up, which holds the page
+    // itself; the processor then starts it with all the sound it can hold.
+    WebPumpSound();
   }
 
   bool OpenWindow(const char* title, int clientWidth, int clientHeight) override {
@@ -202,12 +234,28 @@ class WebBackend : public PlatformBackend {
   void ToggleFullscreen() { vexel_fullscreen_toggle(); }
 
   void Present(const Surface& frame) override {
+    bool wentLive = false;
+    if (Replay.active) {
+      if (!Replay.reached || !Replay.reached()) return;  // replayed, not shown
+      GoLive();
+      wentLive = true;
+    }
     if (box_.active || !windowOpen_) return;
     ShowPixels(SurfaceRow(&frame, 0), int(frame.width), int(frame.height), int(frame.pitch / 4));
+    if (wentLive && Replay.live) Replay.live();
   }
 
 
  private:
+  // The end of a ?from replay: the page's clock takes over from the virtual one, the sound
+  // starts where the replay has got to.
+  void GoLive() {
+    clockShift_ = Replay.clock - uint32_t(uint64_t(vexel_now()));
+    Replay.active = false;
+    WebWaveGoLive(Replay.clock);
+    vexel_status("");
+  }
+
   void ShowPixels(const uint32_t* px, int width, int height, int pitch) {
     ToRgba(px, width, height, pitch, &rgba_);
     vexel_canvas_put(rgba_.data());
@@ -345,10 +393,24 @@ class WebBackend : public PlatformBackend {
   bool startWaiting_ = false;
   bool silent_ = false;
   Box box_;
+  uint32_t clockShift_ = 0;
+  double replayYield_ = 0;
 };
 
 WebBackend* Current = nullptr;
 }  // namespace
+
+void WebReplayUntil(uint32_t clockStart, std::function<bool()> reached, std::function<void()> live,
+                    const char* note) {
+  Replay.active = bool(reached);
+  Replay.note = note ? note : "";
+  Replay.noted = false;
+  Replay.clock = clockStart;
+  Replay.reached = std::move(reached);
+  Replay.live = std::move(live);
+}
+
+bool WebReplaying() { return Replay.active; }
 
 PlatformBackend* WebBackendCreate(bool silent) {
   Current = new WebBackend(silent);

@@ -2,6 +2,7 @@
 #include "shell/export/frame_export.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -12,17 +13,41 @@
 #include "shell/sequencer.h"
 
 int ExportFrame(const Options& options) {
-  CapturedFrame frame;
-  if (!CaptureShowFrame(options.frameEntry, options.frameMs, &frame)) {
-    std::fprintf(stderr, "vexel: %s\n", NoFrameMessage(options.frameEntry, options.frameMs).c_str());
-    return 2;
+  std::vector<FrameRequest> requests;
+  if (options.frames.size() > 1) {
+    for (const ShowPoint& p : options.frames) {
+      FrameRequest r;
+      r.entry = p.entry, r.ms = p.ms;
+      requests.push_back(r);
+    }
+  } else {
+    FrameRequest r;
+    r.entry = options.frameEntry, r.ms = options.frameMs;
+    requests.push_back(r);
   }
-  if (!WritePng(options.out, frame.pixels.data(), 640, 480, 640)) {
-    std::fprintf(stderr, "vexel: cannot write %s\n", options.out.c_str());
-    return 1;
+  CaptureShowFrames(&requests);
+  int code = 0;
+  for (const FrameRequest& r : requests) {
+    if (!r.found) {
+      std::fprintf(stderr, "vexel: %s\n", NoFrameMessage(r.entry, r.ms).c_str());
+      code = 2;
+      continue;
+    }
+    const std::string path = requests.size() == 1 ? options.out : FramePath(options.out, r.entry, r.ms);
+    if (!WritePng(path, r.frame.pixels.data(), 640, 480, 640)) {
+      std::fprintf(stderr, "vexel: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s\n", CapturedFrameLine(r.frame).c_str());
   }
-  std::printf("%s\n", CapturedFrameLine(frame).c_str());
-  return 0;
+  return code;
+}
+
+std::string FramePath(const std::string& out, uint32_t entry, uint32_t ms) {
+  const size_t slash = out.find_last_of("/\\");
+  const size_t dot = out.rfind('.');
+  const size_t stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : out.size();
+  return out.substr(0, stem) + "-" + std::to_string(entry) + "-" + std::to_string(ms) + out.substr(stem);
 }
 
 namespace {

@@ -13,7 +13,8 @@ if(TARGET web AND VEXEL_CHROMIUM AND VEXEL_NODE AND VEXEL_NPM AND TARGET vexel A
   add_test(NAME web_page_frames
            COMMAND ${VEXEL_NODE} ${_checks}/frames.mjs ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:vexel> ${_checks}/frames)
   add_test(NAME web_page_sound
-           COMMAND ${VEXEL_NODE} ${_checks}/sound.mjs ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:vexel-xm> ${_checks}/sound)
+           COMMAND ${VEXEL_NODE} ${_checks}/sound.mjs ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:vexel-xm> $<TARGET_FILE:vexel>
+                   ${_checks}/sound)
   add_test(NAME web_page_run
            COMMAND ${VEXEL_NODE} ${_checks}/run.mjs ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:dialog_compare>)
   add_test(NAME web_page_scaling

@@ -29,29 +29,33 @@ Song* XmLoadSong(const std::string& path) {
     std::fprintf(stderr, "vexel-xm: cannot load %s: an empty file\n", path.c_str());
     return nullptr;
   }
-  // The loader reads a byte at a time through the file routines; from memory that costs
-  // nothing, through stdio (a locked call per byte) most of a quick render's start-up.
-  std::vector<uint8_t> bytes;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     std::fprintf(stderr, "vexel-xm: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
     return nullptr;
   }
-  // Read in one piece where the size is known (a pipe or a device grows the buffer as it goes).
-  bytes.resize(S_ISREG(info.st_mode) ? size_t(info.st_size) : 0);
-  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-  bytes.resize(got);
-  uint8_t chunk[1 << 16];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool readFailed = std::ferror(file);
-  std::fclose(file);
-  if (readFailed) {
-    std::fprintf(stderr, "vexel-xm: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-    return nullptr;
+  Song* song = nullptr;
+  if (S_ISREG(info.st_mode)) {
+    // A file the loader can seek in is read through stdio: the loader reads ahead in chunks and
+    // sample data straight into the samples, so nothing is copied on the way.
+    std::fclose(file);
+    SoundUseStdioFiles();
+    song = SongLoad(path.c_str(), nullptr);
+  } else {
+    // A pipe or a device cannot be sought in: its bytes are taken into memory first.
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool readFailed = std::ferror(file);
+    std::fclose(file);
+    if (readFailed) {
+      std::fprintf(stderr, "vexel-xm: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+      return nullptr;
+    }
+    SoundUseMemoryFile(path.c_str(), bytes.data(), bytes.size());
+    song = SongLoad(path.c_str(), nullptr);
+    SoundUseStdioFiles();
   }
-  SoundUseMemoryFile(path.c_str(), bytes.data(), bytes.size());
-  Song* song = SongLoad(path.c_str(), nullptr);
-  SoundUseMemoryFile("", nullptr, 0);
   if (!song) std::fprintf(stderr, "vexel-xm: cannot load %s: %s\n", path.c_str(), XmLoadError());
   return song;
 }

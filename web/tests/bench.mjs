@@ -1,6 +1,6 @@
 // bench.mjs — the page's benchmark: ?bench times every frame of every timed scene in headless
 // Chromium (mean and worst per scene, as bench_scenes does natively) and the page's weight
-// (js + wasm + data). The browser's clocks give wall time, which other processes on a busy
+// (js + wasm + data), and a first visit at 10 Mbit/s. The browser's clocks give wall time, which other processes on a busy
 // machine inflate; the CPU mean comes from the page thread's CPU time (DevTools Performance
 // metrics) around each scene's timed pass, as bench_scenes reads its thread's CPU clock.
 // With the native bench_scenes given, its figures stand beside them.
@@ -13,8 +13,31 @@ import { launch, serve, waitFor } from './harness.mjs';
 const [webDir, nativeBench, only] = process.argv.slice(2);
 const server = await serve(webDir);
 const browser = await launch();
-let rows, weight;
+let rows, weight, load;
 try {
+  // The first visit at 10 Mbit/s (Chromium's network throttling, 20 ms latency, no cache):
+  // the time to the dialog on the canvas, to a show that can start (the data in), and the
+  // bytes that came over the network.
+  {
+    const page = await browser.context.newPage();
+    const cdp = await browser.context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1250000,
+                                                        uploadThroughput: 1250000 });
+    let bytes = 0;
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    const t0 = Date.now();
+    await page.goto(`${server.url}/index.html`);
+    await waitFor(page, () => { const c = document.getElementById('vexel'); return c.style.display === 'block'; },
+                  60000, 'the dialog');
+    const dialog = Date.now() - t0;
+    await waitFor(page, () => Vexel.dataReady, 60000, 'the data');
+    const ready = Date.now() - t0;
+    await new Promise((r) => setTimeout(r, 200));
+    load = { dialog, ready, bytes };
+    await page.close();
+  }
   const page = await browser.context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
@@ -52,3 +75,5 @@ console.log(`\nslowest scene in the browser: entry ${worstMean.entry}, ${worstMe
 console.log(`page weight: ${(total / 1048576).toFixed(2)} MB (target < 8 MB): ` +
             files.map((f) => `${f} ${bytes[f]}`).join(', '));
 if (weight) console.log(`as the page measured its own loads: ${JSON.stringify(weight)}`);
+console.log(`first visit at 10 Mbit/s: the dialog after ${load.dialog} ms, a startable show after ${load.ready} ms, ` +
+            `${load.bytes} bytes over the network`);

@@ -1,6 +1,6 @@
 // frames.mjs — ?frame=ENTRY:MS,... in headless Chromium draws, pixel for pixel, the frames that
-// the native `vexel --frame ENTRY:MS` writes, and reports the same line for each. All cases are
-// replayed in one page load (one run of the show); the native captures run beside it.
+// the native `vexel --frame ENTRY:MS,...` writes, and reports the same line for each. All cases
+// are replayed in one page load (one run of the show), and natively in one run beside it.
 // Usage: node frames.mjs WEB_DIR NATIVE_VEXEL SCRATCH_DIR [ENTRY:MS ...]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -17,20 +17,20 @@ const cases = picked.length ? picked : ['4:5000', '17:2500', '20:4000', '23:3000
                                         '56:3000', '62:2000', '76:5000', '79:6000', '87:3000', '92:4000', '100:500', '17:100'];
 fs.mkdirSync(scratch, { recursive: true });
 
-// The native captures, two at a time, while the browser replays the show.
-function nativeFrame(c) {
-  const png = path.join(scratch, `frame_${c.replace(':', '_')}.png`);
-  return new Promise((resolve) => {
-    const child = spawn(vexel, ['--frame', c, '--out', png]);
-    let out = '';
-    child.stdout.on('data', (d) => { out += d; });
-    child.on('close', (status) => resolve({ status, line: out.trim(), png }));
-  });
-}
+// The native captures, all in one run of the show, while the browser replays it.
 const natives = {};
-const queue = [...cases];
-const workers = [0, 1].map(async () => {
-  for (let c; (c = queue.shift()) !== undefined;) natives[c] = await nativeFrame(c);
+const native = new Promise((resolve) => {
+  const child = spawn(vexel, ['--frame', cases.join(','), '--out', path.join(scratch, 'frame.png')]);
+  let out = '', err = '';
+  child.stdout.on('data', (d) => { out += d; });
+  child.stderr.on('data', (d) => { err += d; });
+  child.on('close', (status) => {
+    const lines = out.trim().split('\n');
+    cases.forEach((c, i) => {
+      natives[c] = { status, line: lines[i] || err.trim(), png: path.join(scratch, `frame-${c.replace(':', '-')}.png`) };
+    });
+    resolve();
+  });
 });
 
 const server = await serve(webDir);
@@ -40,7 +40,7 @@ try {
   await waitFor(page, () => window.Vexel && window.Vexel.state === 'ended', 600000, 'the frames');
   const got = await page.evaluate(() => ({ title: document.title, frames: Vexel.frames,
                                            canvases: document.querySelectorAll('canvas').length }));
-  await Promise.all(workers);
+  await native;
   check(got.frames.length === cases.length && got.canvases === 1,
         `one page load gives ${got.frames.length} of ${cases.length} frames on one canvas`);
   check(got.title === cases.map((c) => natives[c].line).join('; '), `the title holds every frame's line`);
@@ -60,7 +60,7 @@ try {
   check(page.errors.length === 0, `?frame without page errors ${page.errors.join(' | ')}`);
   await page.close();
 } finally {
-  await Promise.all(workers);
+  await native;
   await browser.close();
   server.close();
 }

@@ -13,7 +13,11 @@ const [webDir, dialogCompare] = process.argv.slice(2);
 const damaged = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-damaged-'));
 fs.copyFileSync(path.join(webDir, 'kwo.xm'), path.join(damaged, 'kwo.xm'));
 fs.writeFileSync(path.join(damaged, 'kwo.dat'), fs.readFileSync(path.join(webDir, 'kwo.dat')).subarray(0, 100000));
-const server = await serve(webDir, { '/damaged': damaged });
+// And one with the song cut short (the pictures whole).
+const damagedSong = fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-damaged-song-'));
+fs.copyFileSync(path.join(webDir, 'kwo.dat'), path.join(damagedSong, 'kwo.dat'));
+fs.writeFileSync(path.join(damagedSong, 'kwo.xm'), fs.readFileSync(path.join(webDir, 'kwo.xm')).subarray(0, 20000));
+const server = await serve(webDir, { '/damaged': damaged, '/cutsong': damagedSong });
 const browser = await launch();
 
 // Page coordinates of a pixel of the picture on the canvas (the dialog, or the show's 640x480).
@@ -35,9 +39,14 @@ async function canvasLook(page, points = []) {
     return { width: c.width, height: c.height, colours: colours.size, at };
   }, points);
 }
-async function dialogShown(page) {
+// The data too, unless told not to: a click on "You've been warned..." before the data is in
+// starts the show later, outside the click, where the browser refuses full screen; and a page
+// that ends before its data is in can only be reloaded. On a busy machine the data can come
+// well after the dialog.
+async function dialogShown(page, data = true) {
   await waitFor(page, () => window.Module && Module.VexelCanvas && Module.VexelCanvas.mode === 'dialog' &&
                             document.getElementById('vexel').style.display === 'block', 30000, 'the dialog');
+  if (data) await waitFor(page, () => Vexel.dataReady, 30000, 'the data behind the dialog');
   // The check box's mark, the face of "You've been warned...", the picture above them.
   return canvasLook(page, [[13, 164], [90, 185], [5, 5]]);
 }
@@ -211,6 +220,16 @@ try {
           `a missing ?data= folder is named before any dialog: "${end.text}"`);
     await page.close();
   }
+  // A ?from the show has no moment for: said before any dialog, with what it wants.
+  {
+    const page = await open(browser.context, `${server.url}/index.html?from=108:0`);
+    await waitFor(page, () => Vexel.state === 'ended', 30000, 'the page to refuse ?from');
+    const end = await page.evaluate(() => ({ text: document.getElementById('status').textContent, code: Vexel.exitCode,
+                                             dialog: document.getElementById('vexel').style.display === 'block' }));
+    check(/\?from wants ENTRY or ENTRY:MS .*"108:0"/.test(end.text) && end.code === 2 && !end.dialog,
+          `a bad ?from is refused before the dialog: "${end.text}"`);
+    await page.close();
+  }
   // Pictures cut short: the show's own message for damage, naming the file as the user gave
   // its folder, over the canvas until its OK; the page's last word keeps the reason.
   {
@@ -227,6 +246,20 @@ try {
     check(end.includes('damaged/kwo.dat is damaged'), `after the box the end keeps the reason: "${end}"`);
     await page.close();
   }
+  // The song cut short: the show's "module missing", and on a second line the loader's reason
+  // with the file as the user's ?data= names it (not "missing" alone, as for no file at all).
+  {
+    const page = await open(browser.context, `${server.url}/index.html?window&data=cutsong`);
+    await waitFor(page, () => /Zorvek/.test(document.getElementById('status').textContent), 30000, 'the error box');
+    const box = await page.evaluate(() => document.getElementById('status').textContent);
+    check(/^Zorvek !: module missing\nThe song cutsong\/kwo\.xm is damaged \(truncated .+\) !$/.test(box),
+          `a cut-short song: the box "${box.replace('\n', '\\n')}"`);
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => Vexel.state === 'ended', 10000, 'the end after the box');
+    const end = await page.evaluate(() => document.getElementById('status').textContent);
+    check(end.includes('cutsong/kwo.xm is damaged (truncated'), `after the box the end keeps the reason: "${end.replace('\n', '\\n')}"`);
+    await page.close();
+  }
   // The dialog is there before the data: "You've been warned..." waits for it, then starts.
   {
     // 10 Mbit/s: the program (0.4 MB) comes in well under a second, the data in about two.
@@ -237,7 +270,7 @@ try {
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1250000,
                                                         uploadThroughput: 1250000 });
     await page.goto(`${server.url}/index.html`);
-    await dialogShown(page);
+    await dialogShown(page, false);
     const early = await page.evaluate(() => ({ ready: Vexel.dataReady, text: document.getElementById('status').textContent }));
     await clickCanvas(page, 13, 166);  // "Fullscreen" off
     await clickCanvas(page, 90, 195);
@@ -262,5 +295,6 @@ try {
   await browser.close();
   server.close();
   fs.rmSync(damaged, { recursive: true, force: true });
+  fs.rmSync(damagedSong, { recursive: true, force: true });
 }
 process.exit(summary());
