@@ -316,7 +316,7 @@ TEST_F(Faults, MissingOrUnreadableDataFilesEndTheShowWithOneBoxNamingThem) {
     if (std::string(c.error) == "module missing") EXPECT_EQ(run.errors[0], "Zorvek !: module missing");
     if (std::string(c.error).find('\n') != std::string::npos) {
       // The loader's reason (a cut-short file says where it ends) after the path as given.
-      const std::string path = (dir / c.file).string();
+      const std::string path = DataDirectory + "/" + c.file;  // as the show names it, on Windows too
       EXPECT_EQ(run.errors[0].rfind("Zorvek !: module missing\nThe song " + path + " is damaged (", 0), 0u)
           << run.errors[0];
       EXPECT_EQ(run.errors[0].substr(run.errors[0].size() - 3), ") !");
