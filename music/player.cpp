@@ -299,4 +299,3 @@ void PlayerSampleFree(Player* player, Sample* sample) {
   SampleFreeLocked(sample);
 }
 
-Player& SongPlayer(const Song* song) { return song && song->player ? *song->player : SoundPlayer(); }

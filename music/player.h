@@ -112,5 +112,6 @@ uint64_t PlayerRenderFrame(const Player* player);
 
 // The context the host interface works on.
 Player& SoundPlayer();
-// The context that plays song: its own while it plays, else the default one.
-Player& SongPlayer(const Song* song);
+// The context that plays song: its own while it plays, else the default one. Inline: the engine
+// asks for every channel of every tick.
+inline Player& SongPlayer(const Song* song) { return song && song->player ? *song->player : SoundPlayer(); }

@@ -158,6 +158,8 @@ void ChannelResetInstrument(Channel* channel, const Sample* sample) {
 namespace {
 
 void ChannelAutoVibrato(Channel* channel, const Instrument* ins) {
+  // Auto-vibrato moves only the pitch a voice is given; a channel without a voice has none.
+  if (channel->voiceIndex < 0) return;
   const int p = channel->autoVibratoPosition;
   int v;
   switch (ins->vibratoType) {
@@ -181,6 +183,9 @@ void ChannelApply(Channel* channel, const Sample* sample, Song* song) {
   Mixer* mixer = &SongPlayer(song).mixer;
   if (flags & ChannelUpdateTrigger) channel->voiceIndex = VoiceStart(mixer, channel->voiceIndex, sample);
   const int32_t v = channel->voiceIndex;
+  // A channel that drives no voice (a walk that only times the song) has nothing to tell one:
+  // what follows only computes what the voice would be told.
+  if (v < 0) return;
   if (flags & ChannelUpdateVolume) {
     const int64_t product = int64_t(channel->volume + channel->volumeOffset) * channel->volumeEnvelope.output *
                             channel->fadeout * song->globalVolume * 255;

@@ -1,6 +1,7 @@
 // dialog_draw.cpp — the start-up dialog drawn into 32-bit pixels, and its clicks and keys.
 #include "platform/dialog_draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/pixel_canvas.h"
@@ -49,12 +50,25 @@ void DialogDraw(uint32_t* pixels, int pitch, bool fullscreenChecked, int focus) 
   }
 }
 
-int DialogControlAt(int x, int y) {
+bool TargetAt(int x, int y, int left, int top, int width, int height, int minSize) {
+  const int w = std::max(width, minSize), h = std::max(height, minSize);
+  left -= (w - width) / 2, top -= (h - height) / 2;
+  return x >= left && x < left + w && y >= top && y < top + h;
+}
+
+int DialogControlAt(int x, int y, int minSize) {
+  int best = -1;
+  int64_t bestDistance = 0;
   for (int i = 0; i < DialogControlCount; ++i) {
     const DialogControl& k = DialogControls[i];
-    if (x >= k.x && x < k.x + k.w && y >= k.y && y < k.y + k.h) return i;
+    if (TargetAt(x, y, k.x, k.y, k.w, k.h)) return i;
+    if (!TargetAt(x, y, k.x, k.y, k.w, k.h, minSize)) continue;
+    // Distances to the centre in half pixels, so that they stay whole.
+    const int64_t dx = 2 * x + 1 - (2 * k.x + k.w), dy = 2 * y + 1 - (2 * k.y + k.h);
+    const int64_t d = dx * dx + dy * dy;
+    if (best < 0 || d < bestDistance) best = i, bestDistance = d;
   }
-  return -1;
+  return best;
 }
 
 uint32_t DialogKeyCommand(DialogKey key, int* focus) {

@@ -26,8 +26,14 @@ inline constexpr int DialogDefaultFocus = 2;
 // pixels): the picture, the check box with its mark, the flat buttons and the focus frame.
 void DialogDraw(uint32_t* pixels, int pitch, bool fullscreenChecked, int focus);
 
+// Whether (x, y) lies on the rectangle, grown about its centre to at least minSize pixels
+// across and down: a target a finger can hit where the picture is shown small.
+bool TargetAt(int x, int y, int left, int top, int width, int height, int minSize = 0);
+
 // The control under (x, y) in dialog pixels, as an index into DialogControls; -1 for none.
-int DialogControlAt(int x, int y);
+// With minSize, a control smaller than that is hit within TargetAt's grown rectangle; a
+// control truly under the point wins, and of grown ones the one whose centre is nearest.
+int DialogControlAt(int x, int y, int minSize = 0);
 
 // The keys the dialog knows.
 enum class DialogKey { Tab, ShiftTab, Space, Enter, Escape };

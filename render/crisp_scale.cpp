@@ -58,19 +58,30 @@ void CrispScaler::Scale(const uint32_t* src, int srcPitch, uint32_t* dst) {
   // Bars: the rows above and below, then the columns left and right of each picture row.
   std::memset(dst, 0, W * fit_.y * 4);
   std::memset(dst + W * (fit_.y + fit_.h), 0, W * (dstH_ - fit_.y - fit_.h) * 4);
+  for (int y = 0; y < fit_.h; ++y) {
+    uint32_t* out = dst + W * (fit_.y + y);
+    std::memset(out, 0, size_t(fit_.x) * 4);
+    std::memset(out + fit_.x + fit_.w, 0, size_t(dstW_ - fit_.x - fit_.w) * 4);
+  }
+  Picture(src, srcPitch, dst + W * fit_.y + fit_.x, W);
+}
+
+void CrispScaler::ScalePicture(const uint32_t* src, int srcPitch, uint32_t* dst) {
+  Picture(src, srcPitch, dst, size_t(fit_.w));
+}
+
+void CrispScaler::Picture(const uint32_t* src, int srcPitch, uint32_t* dst, size_t pitch) {
   const int fw = fit_.w;
   if (!smooth_) {
     const uint32_t* last = nullptr;
     uint32_t* lastOut = nullptr;
     for (int y = 0; y < fit_.h; ++y) {
-      uint32_t* out = dst + W * (fit_.y + y);
-      std::memset(out, 0, size_t(fit_.x) * 4);
-      std::memset(out + fit_.x + fw, 0, size_t(dstW_ - fit_.x - fw) * 4);
+      uint32_t* out = dst + pitch * y;
       const uint32_t* in = src + size_t(rows_[size_t(y)].a) * srcPitch;
       if (in == last) {
-        std::memcpy(out + fit_.x, lastOut + fit_.x, size_t(fw) * 4);  // the same source row again
+        std::memcpy(out, lastOut, size_t(fw) * 4);  // the same source row again
       } else {
-        for (int x = 0; x < fw; ++x) out[fit_.x + x] = in[cols_[size_t(x)].a] & 0xFFFFFF;
+        for (int x = 0; x < fw; ++x) out[x] = in[cols_[size_t(x)].a] & 0xFFFFFF;
       }
       last = in, lastOut = out;
     }
@@ -86,13 +97,10 @@ void CrispScaler::Scale(const uint32_t* src, int srcPitch, uint32_t* dst) {
     }
   }
   for (int y = 0; y < fit_.h; ++y) {
-    uint32_t* out = dst + W * (fit_.y + y);
-    std::memset(out, 0, size_t(fit_.x) * 4);
-    std::memset(out + fit_.x + fw, 0, size_t(dstW_ - fit_.x - fw) * 4);
+    uint32_t* out = dst + pitch * y;
     const Tap& t = rows_[size_t(y)];
     const uint32_t* a = &across_[size_t(t.a) * fw];
     const uint32_t* b = &across_[size_t(t.b) * fw];
-    out += fit_.x;
     if (t.w == 0) {
       std::memcpy(out, a, size_t(fw) * 4);
     } else {

@@ -1,6 +1,7 @@
 // crisp_scale.h — the crisp scaling rule in software: the video export's larger frames, and the
 // reference the window's and full screen's scaling is checked against.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,10 @@ class CrispScaler {
   // Not const: it works in a scratch buffer of the scaler's own, so one scaler serves one
   // thread at a time.
   void Scale(const uint32_t* src, int srcPitch, uint32_t* dst);
+  // The picture's rectangle alone (Fit().w x Fit().h pixels, rows packed), for a screen that
+  // keeps its bars black itself. The colour bytes are taken as bytes 0 to 2 of each word
+  // whatever their order (RGBA in memory works as well); byte 3 comes out 0.
+  void ScalePicture(const uint32_t* src, int srcPitch, uint32_t* dst);
 
   const CrispFit& Fit() const { return fit_; }
 
@@ -29,6 +34,8 @@ class CrispScaler {
     uint32_t w;  // 0..256
   };
   std::vector<Tap> Taps(int srcN, int multiple, int dstN, bool smooth) const;
+  // The picture's rows into out, rows pitch pixels apart.
+  void Picture(const uint32_t* src, int srcPitch, uint32_t* out, size_t pitch);
 
   int srcH_, dstW_, dstH_;
   CrispFit fit_;

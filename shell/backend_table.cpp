@@ -30,7 +30,7 @@ WaveDevice* SdlWave(bool silent) { return silent ? NullWaveDevice() : SdlWaveDev
 #endif
 
 #ifdef __EMSCRIPTEN__
-PlatformBackend* WebCreate(const ShowSettings&, std::string*) { return WebBackendCreate(); }
+PlatformBackend* WebCreate(const ShowSettings& settings, std::string*) { return WebBackendCreate(settings.silent); }
 // Silent, the page's device still keeps the page's time; it only makes no sound.
 WaveDevice* WebWave(bool silent) { return WebWaveDevice(silent); }
 #endif

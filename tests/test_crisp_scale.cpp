@@ -95,4 +95,28 @@ TEST(CrispScaler, SharpBlendsOnlyAcrossTheBlocksOfTheWholeMultiple) {
   EXPECT_EQ(mixed(ScalingMode::Nearest), 0);
 }
 
+TEST(CrispScaler, ThePictureAloneIsTheRectangleOfTheWholeFrame) {
+  // For each rule, at a size with bars and a smooth step: ScalePicture gives exactly the
+  // picture's rectangle of Scale, rows packed, and swapping the colour bytes' order before
+  // (RGBA in memory, as a page has them) swaps them after.
+  const std::vector<uint32_t> src = Checker();
+  std::vector<uint32_t> swapped(src.size());
+  auto swap = [](uint32_t p) { return (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF); };
+  for (size_t i = 0; i < src.size(); ++i) swapped[i] = 0xFF000000u | swap(src[i]);
+  for (ScalingMode mode : {ScalingMode::Sharp, ScalingMode::Nearest, ScalingMode::Linear}) {
+    CrispScaler s(8, 6, 39, 25, mode);  // 33x25 at (3,0): 4x blocks, then a smooth step
+    const CrispFit f = s.Fit();
+    std::vector<uint32_t> whole(39 * 25), picture(size_t(f.w) * f.h), other(size_t(f.w) * f.h);
+    s.Scale(src.data(), 8, whole.data());
+    s.ScalePicture(src.data(), 8, picture.data());
+    s.ScalePicture(swapped.data(), 8, other.data());
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        const uint32_t want = whole[size_t(f.y + y) * 39 + f.x + x];
+        ASSERT_EQ(picture[size_t(y) * f.w + x], want) << int(mode) << " " << x << "," << y;
+        ASSERT_EQ(other[size_t(y) * f.w + x], swap(want)) << int(mode) << " " << x << "," << y;
+      }
+  }
+}
+
 }  // namespace

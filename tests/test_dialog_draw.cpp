@@ -155,6 +155,44 @@ TEST(DialogDraw, ClicksLandOnTheControlUnderThem) {
   }
 }
 
+TEST(DialogDraw, SmallControlsTakeTapsAroundThemUpToATouchTarget) {
+  // minSize 32: "eXit" (158,154 22x16) is hit 5 px either side and 8 px above and below; the
+  // larger controls keep their own edges; where grown targets meet, the nearer centre wins,
+  // and a control truly under the point always does.
+  struct Case {
+    int x, y, minSize;
+    int control;
+  };
+  const Case cases[] = {
+      {153, 161, 32, 1},  {152, 161, 32, -1}, {184, 161, 32, 1}, {185, 161, 32, -1},  // across
+      {169, 146, 32, 1},  {169, 145, 32, -1}, {169, 177, 32, 1},                       // down
+      {169, 178, 32, -1}, {169, 179, 32, 2},  // below "eXit", "You've been warned..." itself
+      {83, 166, 32, -1},  {82, 166, 0, 0},    // "Fullscreen" is 75x24: no wider, only taller
+      {20, 150, 32, 0},   {20, 153, 0, -1},   // (24 px tall: 4 px above)
+      {169, 161, 0, 1},   {153, 161, 0, -1},  // no minimum, no growing
+      // 64: "eXit" grows to 137..200 across and 130..193 down, over the start button's top,
+      // where the start button, truly under the point, wins; below "Fullscreen" its grown
+      // target and the start button's meet, and the nearer centre wins.
+      {169, 190, 64, 2},  {181, 150, 64, 1},  {40, 178, 64, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DialogControlAt(c.x, c.y, c.minSize), c.control) << c.x << "," << c.y << " min " << c.minSize;
+  // The error box's OK button (75x23) the same way.
+  const char* text = "module missing";
+  std::vector<uint32_t> px(size_t(640) * 480, 0x123456);
+  ErrorBoxDraw(px.data(), 640, 480, "Zorvek !", text);
+  int top = -1, bottom = -1, mid = -1;
+  for (int y = 0; y < 480; ++y)
+    if (ErrorBoxOkAt(320, y, 640, 480, text)) bottom = y, top = top < 0 ? y : top;
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(bottom - top + 1, 23);
+  mid = (top + bottom) / 2;
+  EXPECT_FALSE(ErrorBoxOkAt(320, top - 10, 640, 480, text));
+  EXPECT_TRUE(ErrorBoxOkAt(320, top - 10, 640, 480, text, 44));
+  EXPECT_FALSE(ErrorBoxOkAt(320, top - 11, 640, 480, text, 44));
+  EXPECT_TRUE(ErrorBoxOkAt(320, mid, 640, 480, text, 44));
+}
+
 TEST(DialogDraw, KeysMoveTheFocusAndGiveCommands) {
   int focus = DialogDefaultFocus;
   EXPECT_EQ(DialogControls[focus].id, uint32_t(IDC_START));

@@ -313,15 +313,20 @@ TEST_F(Faults, MissingOrUnreadableDataFilesEndTheShowWithOneBoxNamingThem) {
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0].rfind("Zorvek !: ", 0), 0u);
     EXPECT_NE(run.errors[0].find(c.error), std::string::npos) << run.errors[0];
-    if (std::string(c.error) == "module missing") EXPECT_EQ(run.errors[0], "Zorvek !: module missing");
+    if (std::string(c.error) == "module missing") {
+      EXPECT_EQ(run.errors[0], "Zorvek !: module missing");
+    }
     if (std::string(c.error).find('\n') != std::string::npos) {
-      // The loader's reason (a cut-short file says where it ends) after the path as given.
-      const std::string path = DataDirectory + "/" + c.file;  // as the show names it, on Windows too
+      // The loader's reason (a cut-short file says where it ends) after the path as given: the
+      // folder and the name joined by "/", as the program joins them (on Windows too, where
+      // the filesystem library would put a backslash).
+      const std::string path = dir.string() + "/" + c.file;
       EXPECT_EQ(run.errors[0].rfind("Zorvek !: module missing\nThe song " + path + " is damaged (", 0), 0u)
           << run.errors[0];
       EXPECT_EQ(run.errors[0].substr(run.errors[0].size() - 3), ") !");
-      if (std::string(c.what) == "kwo.xm cut short")
+      if (std::string(c.what) == "kwo.xm cut short") {
         EXPECT_NE(run.errors[0].find("truncated"), std::string::npos) << run.errors[0];
+      }
     }
     // Only entry 0's tick could have run (its frame is not presented without a display).
     EXPECT_EQ(run.presents, 0u);

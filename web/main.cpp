@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
   }
   // The page puts the data under the folder the user gave (?data=), or beside the program.
   DataDirectory = options.dataDir;
+  WebSetScaling(options.scaling);
   if (!framePoints.empty()) return ShowFrames(framePoints);
   if (bench) return OpenBench();
   if (soundOnly) return OpenSoundOnly();

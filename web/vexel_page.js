@@ -26,15 +26,15 @@
       Vexel.reports.push(value);
       if (value.frame) {
         Vexel.frames.push({line: value.frame.line,
-                           url: value.frame.found ? document.getElementById('vexel').toDataURL('image/png') : null});
+                           url: value.frame.found ? Module.VexelCanvas.picture().toDataURL('image/png') : null});
       }
       // ?from: where the live show began (its frame's line and the song's sample); a check
       // that asks for it (window.VexelChecks.keepFrom) also gets that first frame as a PNG.
       if (value.from) {
         Vexel.from = value.from;
         if (window.VexelChecks && VexelChecks.keepFrom) {
-          var picture = Module.VexelCanvas && Module.VexelCanvas.source || document.getElementById('vexel');
-          Vexel.from.url = picture.toDataURL('image/png');
+          var picture = Module.VexelCanvas && Module.VexelCanvas.image ? Module.VexelCanvas.picture() : null;
+          Vexel.from.url = picture ? picture.toDataURL('image/png') : null;
         }
       }
       if (value.bench === 'ready') runBench();
@@ -76,8 +76,9 @@
     runs: 1,
   };
 
-  // The query string mirrors vexel's options: ?window, ?fullscreen, ?silent, ?frame=ENTRY:MS,
-  // ?from=ENTRY[:MS] (the live show from that moment, as --from starts an export's stretch);
+  // The query string mirrors vexel's options: ?window, ?fullscreen, ?silent, ?scaling=MODE,
+  // ?frame=ENTRY:MS, ?from=ENTRY[:MS] (the live show from that moment, as --from starts an
+  // export's stretch);
   // ?data=URL says where the data is; ?bench and ?sound are the page's own measurements.
   // The program finds the data under the folder as the user gave it, so that its messages
   // name the files as the user knows them.
@@ -86,6 +87,7 @@
   if (query.has('window')) args.push('--window');
   if (query.has('fullscreen')) args.push('--fullscreen');
   if (query.has('silent')) args.push('--silent');
+  if (query.has('scaling')) args.push('--scaling', query.get('scaling'));
   if (query.has('frame')) args.push('--web-frames', query.get('frame'));
   if (query.has('from')) args.push('--web-from', query.get('from'));
   if (query.has('bench')) args.push('--web-bench');

@@ -4,93 +4,285 @@
 mergeInto(LibraryManager.library, {
   $VexelCanvas: {
     mode: 'none',     // 'dialog', 'show' or 'frame'
-    source: null,     // an off-page 640x480 canvas the show's frames are put on
-    sourceContext: null,
-    image: null,
+    scaling: 'sharp', // 'sharp', 'nearest' or 'linear', as the desktop's --scaling
+    image: null,      // the picture last put, at its own size (the dialog's, or 640x480)
+    bytes: null,      // its RGBA bytes
     width: 640,
     height: 480,
+    source: null,     // an off-page canvas with that picture, brought up to date when asked
+    sourceStale: false,
+    gl: null,         // the canvas's WebGL context and what it draws with, where there is one
+    context: null,    // else its 2D context, for the program's own scaler (WebCrispScale)
+    scaled: false,    // that scaler has the present picture
+    area: {x: 0, y: 0, w: 640, h: 480},  // what the picture is fitted into, in the canvas's pixels
+    fit: {x: 0, y: 0, w: 640, h: 480, multiple: 1},  // where it goes in there
+    pixelsPerCss: 1,  // the canvas's pixels per CSS pixel
+    deviceW: 0,       // the canvas's size in device pixels, as the browser last reported it
+    deviceH: 0,
     presents: 0,      // pictures put on the canvas, for the page's pacing checks
 
     element: function () { return document.getElementById('vexel'); },
 
-    // The largest whole multiple of the picture that the device pixels allow is drawn with
-    // hard edges; the browser's smooth scaling does the rest of the way to the page's size,
-    // with 4:3 kept. The dialog is shown at a whole multiple only, as small as it was.
-    layout: function () {
-      var canvas = VexelCanvas.element();
-      if (!canvas) return;
-      var fullscreen = document.fullscreenElement === canvas;
-      var availW = fullscreen ? screen.width : window.innerWidth;
-      var availH = fullscreen ? screen.height : window.innerHeight;
-      var ratio = window.devicePixelRatio || 1;
-      var w = VexelCanvas.width, h = VexelCanvas.height;
-      if (VexelCanvas.mode === 'dialog') {
-        var k = Math.max(1, Math.floor(Math.min(availW * 0.5 / w, availH * 0.6 / h)));
-        canvas.style.width = (w * k) + 'px';
-        canvas.style.height = (h * k) + 'px';
-        canvas.style.imageRendering = 'pixelated';
-        return;
+    // The desktop's rule (platform/crisp_fit.cpp): the largest rectangle of the picture's
+    // aspect that fits, centred, the odd pixel to the right or bottom; and the largest whole
+    // multiple of the picture inside it, at least 1.
+    fitCrisp: function (srcW, srcH, dstW, dstH) {
+      var f = {};
+      if (dstW * srcH >= dstH * srcW) {
+        f.h = dstH;
+        f.w = Math.floor(dstH * srcW / srcH);
+      } else {
+        f.w = dstW;
+        f.h = Math.floor(dstW * srcH / srcW);
       }
-      var fit = Math.min(availW / w, availH / h);
-      canvas.style.width = Math.floor(w * fit) + 'px';
-      canvas.style.height = Math.floor(h * fit) + 'px';
-      if (VexelCanvas.mode === 'frame') {
-        canvas.style.imageRendering = fit >= 1 ? 'pixelated' : 'auto';
-        return;
-      }
-      var whole = Math.max(1, Math.floor(fit * ratio));
-      canvas.style.imageRendering = 'auto';
-      if (canvas.width !== w * whole || canvas.height !== h * whole) {
-        canvas.width = w * whole;
-        canvas.height = h * whole;
-        VexelCanvas.redraw();
-      }
+      f.x = Math.floor((dstW - f.w) / 2);
+      f.y = Math.floor((dstH - f.h) / 2);
+      f.multiple = Math.max(1, Math.min(Math.floor(f.w / srcW), Math.floor(f.h / srcH)));
+      return f;
     },
 
-    redraw: function () {
+    // The canvas covers the page (in full screen, the screen) and has a pixel for each of the
+    // device's, so the picture is scaled once, here, by the rule the desktop's window uses:
+    // the show fills it with black bars, 4:3 kept. The dialog is scaled by the same rule into
+    // the page less a line for the status above and below it, at most 3 CSS pixels to each of
+    // its own (a dialog, not a poster); on a phone in portrait that is its full width, about 2x.
+    layout: function () {
       var canvas = VexelCanvas.element();
-      if (!canvas || !VexelCanvas.source) return;
-      var c = canvas.getContext('2d');
-      c.imageSmoothingEnabled = false;
-      c.drawImage(VexelCanvas.source, 0, 0, canvas.width, canvas.height);
+      if (!canvas || canvas.style.display === 'none' || !VexelCanvas.image) return;
+      var rect = canvas.getBoundingClientRect();
+      if (!rect.width || !rect.height) return;
+      var ratio = window.devicePixelRatio || 1;
+      var W = VexelCanvas.deviceW || Math.round(rect.width * ratio);
+      var H = VexelCanvas.deviceH || Math.round(rect.height * ratio);
+      VexelCanvas.pixelsPerCss = W / rect.width;
+      if (canvas.width !== W || canvas.height !== H) {
+        canvas.width = W;
+        canvas.height = H;
+      }
+      var w = VexelCanvas.width, h = VexelCanvas.height;
+      if (VexelCanvas.mode === 'dialog') {
+        var k = VexelCanvas.pixelsPerCss;
+        var areaW = Math.min(W, Math.floor(3 * w * k));
+        var areaH = Math.min(Math.max(h, H - Math.round(64 * k)), Math.floor(3 * h * k));
+        VexelCanvas.area = {x: Math.floor((W - areaW) / 2), y: Math.floor((H - areaH) / 2), w: areaW, h: areaH};
+      } else {
+        VexelCanvas.area = {x: 0, y: 0, w: W, h: H};
+      }
+      var a = VexelCanvas.area, f = VexelCanvas.fitCrisp(w, h, a.w, a.h);
+      f.x += a.x;
+      f.y += a.y;
+      VexelCanvas.fit = f;
+      if (VexelCanvas.context) {
+        VexelCanvas.context.fillStyle = '#000';
+        VexelCanvas.context.fillRect(0, 0, W, H);
+      }
+      VexelCanvas.redraw();
+    },
+
+    // The picture at its own size on the off-page canvas (the ?frame check reads it there).
+    picture: function () {
+      if (!VexelCanvas.source) VexelCanvas.source = document.createElement('canvas');
+      var source = VexelCanvas.source, image = VexelCanvas.image;
+      if (source.width !== image.width || source.height !== image.height) {
+        source.width = image.width;
+        source.height = image.height;
+        VexelCanvas.sourceStale = true;
+      }
+      if (VexelCanvas.sourceStale) source.getContext('2d').putImageData(image, 0, 0);
+      VexelCanvas.sourceStale = false;
+      return source;
+    },
+
+    // The sharp rule for each pixel of the picture's rectangle, as render/crisp_scale.cpp
+    // computes it: per axis, the position in the whole-multiple image (pixel centres), the two
+    // pixels there and the weight between them, which is 0 inside a whole-multiple block; so
+    // the blocks' edges alone are smoothed. multiple 1 is plain linear; 0 is nearest. Exact
+    // and cheap, where the 2D canvas's smoothing would place its samples a tenth of a pixel
+    // off.
+    Shader: [
+      'precision highp float;',
+      'uniform sampler2D picture;',
+      'uniform vec2 size;',      // the picture's
+      'uniform vec4 fit;',       // x, y from the canvas's top left, w, h
+      'uniform float canvasH;',
+      'uniform float multiple;',
+      'vec3 taps(float i, float n, float dst, float m) {',
+      '  if (m == 0.0) { float s = floor((i + 0.5) * n / dst); return vec3(s, s, 0.0); }',
+      '  float mid = n * m;',
+      '  float u = clamp((i + 0.5) * mid / dst - 0.5, 0.0, mid - 1.0);',
+      '  float a = floor(u), b = min(a + 1.0, mid - 1.0);',
+      '  float sa = floor((a + 0.5) / m), sb = floor((b + 0.5) / m);',  // whole numbers, safely
+      '  return vec3(sa, sb, sa == sb ? 0.0 : u - a);',
+      '}',
+      'vec3 texel(float x, float y) { return texture2D(picture, (vec2(x, y) + 0.5) / size).rgb; }',
+      'void main() {',
+      '  float i = floor(gl_FragCoord.x) - fit.x, j = canvasH - 1.0 - floor(gl_FragCoord.y) - fit.y;',
+      '  vec3 cx = taps(i, size.x, fit.z, multiple), cy = taps(j, size.y, fit.w, multiple);',
+      '  vec3 top = mix(texel(cx.x, cy.x), texel(cx.y, cy.x), cx.z);',
+      '  vec3 bottom = mix(texel(cx.x, cy.y), texel(cx.y, cy.y), cx.z);',
+      '  gl_FragColor = vec4(mix(top, bottom, cy.z), 1.0);',
+      '}',
+    ].join('\n'),
+
+    // WebGL where the browser has it on a graphics card; false where not (software WebGL
+    // costs more than the program's own scaler).
+    startGl: function (canvas) {
+      var options = {alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: false,
+                     failIfMajorPerformanceCaveat: true};
+      // Chromium without a usable graphics card still gives WebGL, drawn by a CPU renderer:
+      // asked on a canvas of its own, as the page's can have one kind of context only.
+      // (window.VexelSoftwareGl takes it all the same, for the page's checks of the shader.)
+      var probe = document.createElement('canvas').getContext('webgl', options);
+      if (!probe) return false;
+      var info = probe.getExtension('WEBGL_debug_renderer_info');
+      var renderer = info ? String(probe.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+      var lose = probe.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      if (/SwiftShader|llvmpipe|softpipe|Software/i.test(renderer) && !window.VexelSoftwareGl) return false;
+      var gl = canvas.getContext('webgl', options);
+      if (!gl) return false;
+      var shader = function (type, text) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, text);
+        gl.compileShader(s);
+        return s;
+      };
+      var program = gl.createProgram();
+      gl.attachShader(program, shader(gl.VERTEX_SHADER,
+                                       'attribute vec2 at; void main() { gl_Position = vec4(at, 0.0, 1.0); }'));
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER, VexelCanvas.Shader));
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+        console.warn('the scaling shader did not build: ' + gl.getProgramInfoLog(program));
+        return false;
+      }
+      gl.useProgram(program);
+      var quad = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, quad);
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+      var at = gl.getAttribLocation(program, 'at');
+      gl.enableVertexAttribArray(at);
+      gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 0, 0);
+      var texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.clearColor(0, 0, 0, 1);
+      var uniform = function (name) { return gl.getUniformLocation(program, name); };
+      VexelCanvas.gl = {context: gl, size: uniform('size'), fit: uniform('fit'), canvasH: uniform('canvasH'),
+                        multiple: uniform('multiple'), textureW: 0, textureH: 0};
+      return true;
+    },
+
+    // The picture into its place by the rule asked for; rgba, where given, is a new picture in
+    // the program's memory.
+    redraw: function (rgba) {
+      var canvas = VexelCanvas.element(), image = VexelCanvas.image;
+      if (!canvas || !image) return;
+      var f = VexelCanvas.fit, w = VexelCanvas.width, h = VexelCanvas.height;
+      var m = VexelCanvas.scaling === 'nearest' ? 0 : VexelCanvas.scaling === 'linear' ? 1 : f.multiple;
+      if (VexelCanvas.gl) {
+        var g = VexelCanvas.gl, gl = g.context;
+        if (gl.isContextLost()) return;
+        if (g.textureW !== w || g.textureH !== h) {
+          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, VexelCanvas.bytes);
+          g.textureW = w;
+          g.textureH = h;
+        } else {
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, VexelCanvas.bytes);
+        }
+        gl.viewport(0, 0, canvas.width, canvas.height);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        gl.viewport(f.x, canvas.height - f.y - f.h, f.w, f.h);
+        gl.uniform2f(g.size, w, h);
+        gl.uniform4f(g.fit, f.x, f.y, f.w, f.h);
+        gl.uniform1f(g.canvasH, canvas.height);
+        gl.uniform1f(g.multiple, m);
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        return;
+      }
+      // Without a graphics card: the desktop's own scaler in the program, exact as well.
+      var c = VexelCanvas.context, a = VexelCanvas.area;
+      if (!c || !VexelCanvas.scaled) return;
+      var mode = ['sharp', 'nearest', 'linear'].indexOf(VexelCanvas.scaling);
+      var at = Module['_WebCrispScale'](rgba || 0, w, h, a.w, a.h, mode);
+      if (!at) return;
+      c.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, f.w * f.h * 4), f.w, f.h), f.x, f.y);
+    },
+
+    // CSS pixels from the canvas's top left to the picture's pixels: [x, y, CSS pixels per
+    // picture pixel].
+    locate: function (cssX, cssY) {
+      var f = VexelCanvas.fit, k = VexelCanvas.pixelsPerCss;
+      var scale = f.w / VexelCanvas.width;
+      return [(cssX * k - f.x) / scale, (cssY * k - f.y) / scale, scale / k];
+    },
+    // The page's point (CSS pixels in the viewport) at the centre of picture pixel (x, y).
+    pagePoint: function (x, y) {
+      var rect = VexelCanvas.element().getBoundingClientRect(), f = VexelCanvas.fit, k = VexelCanvas.pixelsPerCss;
+      var scale = f.w / VexelCanvas.width;
+      return {x: rect.left + (f.x + (x + 0.5) * scale) / k, y: rect.top + (f.y + (y + 0.5) * scale) / k};
+    },
+
+    watch: function (canvas) {
+      if (!VexelCanvas.startGl(canvas)) VexelCanvas.context = canvas.getContext('2d', {alpha: false});
+      // A lost context comes back empty: drawn anew, with the picture uploaded again.
+      canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); });
+      canvas.addEventListener('webglcontextrestored', function () {
+        VexelCanvas.startGl(canvas);
+        VexelCanvas.redraw();
+      });
+      if (!window.ResizeObserver) {
+        window.addEventListener('resize', VexelCanvas.layout);
+        document.addEventListener('fullscreenchange', VexelCanvas.layout);
+        return;
+      }
+      // The browser says the canvas's size in device pixels exactly (where it can): with as
+      // many pixels in the canvas, nothing scales the picture again after us. Chromium's
+      // emulation of a phone's pixel ratio leaves that size at the real screen's ratio, so
+      // a size far from the CSS size times the ratio is not taken.
+      var observer = new ResizeObserver(function (entries) {
+        var e = entries[entries.length - 1], box = e.devicePixelContentBoxSize;
+        var ratio = window.devicePixelRatio || 1;
+        var w = Math.round(e.contentRect.width * ratio), h = Math.round(e.contentRect.height * ratio);
+        var exact = box && Math.abs(box[0].inlineSize - w) <= 1 && Math.abs(box[0].blockSize - h) <= 1;
+        VexelCanvas.deviceW = exact ? box[0].inlineSize : w;
+        VexelCanvas.deviceH = exact ? box[0].blockSize : h;
+        VexelCanvas.layout();
+      });
+      try {
+        observer.observe(canvas, {box: 'device-pixel-content-box'});
+      } catch (e) {
+        observer.observe(canvas);
+      }
     },
 
     setMode: function (mode, w, h) {
       var canvas = VexelCanvas.element();
       if (!canvas) return;
+      if (!VexelCanvas.gl && !VexelCanvas.context) VexelCanvas.watch(canvas);
       VexelCanvas.mode = mode;
       VexelCanvas.width = w;
       VexelCanvas.height = h;
-      canvas.width = w;
-      canvas.height = h;
-      if (!VexelCanvas.source) {
-        VexelCanvas.source = document.createElement('canvas');
-        window.addEventListener('resize', VexelCanvas.layout);
-        document.addEventListener('fullscreenchange', VexelCanvas.layout);
-      }
-      VexelCanvas.source.width = w;
-      VexelCanvas.source.height = h;
-      VexelCanvas.sourceContext = VexelCanvas.source.getContext('2d');
-      VexelCanvas.image = VexelCanvas.sourceContext.createImageData(w, h);
-      canvas.classList.toggle('dialog', mode === 'dialog');
+      VexelCanvas.image = new ImageData(w, h);
+      VexelCanvas.scaled = false;  // the program's scaler has no picture of this size yet
+      VexelCanvas.bytes = new Uint8Array(VexelCanvas.image.data.buffer);
+      VexelCanvas.sourceStale = true;
       canvas.style.display = 'block';
       VexelCanvas.layout();
     },
 
     // rgba: w*h*4 bytes in the heap.
     put: function (rgba) {
-      var canvas = VexelCanvas.element();
-      if (!canvas || !VexelCanvas.image) return;
+      if (!VexelCanvas.image) return;
       var bytes = VexelCanvas.width * VexelCanvas.height * 4;
       ++VexelCanvas.presents;
       VexelCanvas.image.data.set(HEAPU8.subarray(rgba, rgba + bytes));
-      if (canvas.width === VexelCanvas.width && canvas.height === VexelCanvas.height) {
-        canvas.getContext('2d').putImageData(VexelCanvas.image, 0, 0);
-        VexelCanvas.sourceContext.putImageData(VexelCanvas.image, 0, 0);
-        return;
-      }
-      VexelCanvas.sourceContext.putImageData(VexelCanvas.image, 0, 0);
-      VexelCanvas.redraw();
+      VexelCanvas.sourceStale = true;
+      VexelCanvas.scaled = true;
+      VexelCanvas.redraw(rgba);
     },
   },
 
@@ -105,6 +297,19 @@ mergeInto(LibraryManager.library, {
 
   vexel_canvas_put__deps: ['$VexelCanvas'],
   vexel_canvas_put: function (rgba) { VexelCanvas.put(rgba); },
+
+  vexel_canvas_scaling__deps: ['$VexelCanvas'],
+  vexel_canvas_scaling: function (mode) {
+    VexelCanvas.scaling = ['sharp', 'nearest', 'linear'][mode] || 'sharp';
+    VexelCanvas.layout();
+  },
+
+  // out: three doubles, the picture's pixel under a point of the canvas given in CSS pixels
+  // from its top left, and the CSS pixels a picture pixel takes.
+  vexel_canvas_locate__deps: ['$VexelCanvas'],
+  vexel_canvas_locate: function (cssX, cssY, out) {
+    HEAPF64.set(VexelCanvas.locate(cssX, cssY), out >> 3);
+  },
 
   vexel_set_title: function (text) { document.title = UTF8ToString(text); },
 
@@ -410,25 +615,16 @@ mergeInto(LibraryManager.library, {
       return done.then(function () { VexelAudio.frames(); }, function () {});
     },
 
-    // Starts the context where the browser waited for a gesture.
-    resume: function () {
-      if (VexelAudio.context && VexelAudio.context.state === 'suspended' && !document.hidden) VexelAudio.context.resume();
-    },
-  },
-
-  vexel_audio_open__deps: ['$VexelAudio'],
-  vexel_audio_open: function (rate, silent) {
-    VexelAudio.rate = rate;
-    VexelClock.listen();
-    // ?silent keeps the clock and the song going without a sound device.
-    if (silent) return 1;
-    var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || !window.AudioWorkletNode) return 0;
-    if (!VexelAudio.context || VexelAudio.context.sampleRate !== rate) {
+    // The context at rate (a new one where the rate differs), with the processor's module
+    // on its way; false where the browser has none.
+    makeContext: function (rate) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context || !window.AudioWorkletNode) return false;
+      if (VexelAudio.context && VexelAudio.context.sampleRate === rate) return true;
       try {
         VexelAudio.context = new Context({sampleRate: rate, latencyHint: 'playback'});
       } catch (e) {
-        return 0;
+        return false;
       }
       var url = URL.createObjectURL(new Blob([VexelAudio.Processor], {type: 'text/javascript'}));
       VexelAudio.moduleReady = false;
@@ -449,9 +645,32 @@ mergeInto(LibraryManager.library, {
       };
       VexelAudio.context.onstatechange = hint;
       setTimeout(hint, 500);
-    }
+      return true;
+    },
+
+    // Starts the context where the browser waited for a gesture.
+    resume: function () {
+      if (VexelAudio.context && VexelAudio.context.state === 'suspended' && !document.hidden) VexelAudio.context.resume();
+    },
+  },
+
+  vexel_audio_open__deps: ['$VexelAudio'],
+  vexel_audio_open: function (rate, silent) {
+    VexelAudio.rate = rate;
+    VexelClock.listen();
+    // ?silent keeps the clock and the song going without a sound device.
+    if (silent) return 1;
+    if (!VexelAudio.makeContext(rate)) return 0;
     VexelAudio.resume();
     return 1;
+  },
+
+  // Inside the handler of the click, tap or key that starts the show: the sound's context made
+  // and started there, where every browser allows it (some allow it nowhere else), ready for
+  // the show's open at the song's rate.
+  vexel_audio_gesture__deps: ['$VexelAudio'],
+  vexel_audio_gesture: function () {
+    if (VexelAudio.makeContext(VexelAudio.rate)) VexelAudio.resume();
   },
 
   vexel_audio_play__deps: ['$VexelAudio'],

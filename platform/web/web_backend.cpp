@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,9 @@ extern "C" {
 // library_vexel.js
 void vexel_canvas_mode(int mode, int width, int height);
 void vexel_canvas_put(const uint8_t* rgba);
+void vexel_canvas_scaling(int mode);
+void vexel_canvas_locate(double cssX, double cssY, double* out);
+void vexel_audio_gesture();
 void vexel_set_title(const char* text);
 void vexel_set_cursor(int shown);
 void vexel_ended(int code, const char* message);
@@ -43,6 +47,9 @@ struct ReplayState {
 } Replay;
 std::string LastBoxText;  // the reason the show gave before it ended, for the page's last word
 enum CanvasMode { ModeDialog = 0, ModeShow = 1, ModeFrame = 2 };
+// The least a control may measure, in CSS pixels, for a finger to hit it: a button drawn
+// smaller (a phone in landscape, the error box's OK on a phone) takes taps this far around it.
+constexpr double TouchTargetCss = 32;
 
 // 0x00RRGGBB pixels to the canvas's RGBA bytes.
 void ToRgba(const uint32_t* src, int width, int height, int pitchPixels, std::vector<uint8_t>* out) {
@@ -74,7 +81,7 @@ uint32_t VirtualKey(const EmscriptenKeyboardEvent& e) {
 
 class WebBackend : public PlatformBackend {
  public:
-  WebBackend() {
+  explicit WebBackend(bool silent) : silent_(silent) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
     emscripten_set_click_callback(CanvasId, this, 1, OnClick);
@@ -263,6 +270,8 @@ class WebBackend : public PlatformBackend {
 
   void DialogCommand(uint32_t id) {
     if (!id || !dialog_) return;
+    // The sound starts from the gesture that starts the show, inside its handler.
+    if (id == IDC_START && !silent_) vexel_audio_gesture();
     if (id == IDC_START && !vexel_data_ready()) {
       startWaiting_ = true;
       return;
@@ -309,32 +318,26 @@ class WebBackend : public PlatformBackend {
     else DrawDialog();
   }
 
-  // Canvas pixels under a click: the canvas may be shown at any size.
-  void CanvasPoint(const EmscriptenMouseEvent* e, int* x, int* y) {
-    double cssW = 0, cssH = 0;
-    int w = 0, h = 0;
-    emscripten_get_element_css_size(CanvasId, &cssW, &cssH);
-    emscripten_get_canvas_element_size(CanvasId, &w, &h);
-    *x = cssW > 0 ? int(double(e->targetX) * w / cssW) : int(e->targetX);
-    *y = cssH > 0 ? int(double(e->targetY) * h / cssH) : int(e->targetY);
+  // The picture's pixel under a click (the picture is scaled to the page, with bars round
+  // it), and the size in picture pixels that makes a touch target.
+  static void PicturePoint(const EmscriptenMouseEvent* e, int* x, int* y, int* targetSize) {
+    double at[3] = {0, 0, 1};
+    vexel_canvas_locate(double(e->targetX), double(e->targetY), at);
+    *x = int(std::floor(at[0])), *y = int(std::floor(at[1]));
+    *targetSize = at[2] > 0 ? int(std::ceil(TouchTargetCss / at[2])) : 0;
   }
 
   static EM_BOOL OnClick(int, const EmscriptenMouseEvent* e, void* user) {
     auto* self = static_cast<WebBackend*>(user);
     if (e->button != 0) return EM_FALSE;
-    int x = 0, y = 0;
-    self->CanvasPoint(e, &x, &y);
+    int x = 0, y = 0, targetSize = 0;
+    PicturePoint(e, &x, &y, &targetSize);
     if (self->box_.active) {
-      int cw = 0, ch = 0;
-      emscripten_get_canvas_element_size(CanvasId, &cw, &ch);
-      // The box is drawn on 640x480; the canvas backing store may be a whole multiple of it.
-      if (cw > 0 && ch > 0 &&
-          ErrorBoxOkAt(x * ScreenWidth / cw, y * ScreenHeight / ch, ScreenWidth, ScreenHeight, self->box_.text.c_str()))
-        self->box_.active = false;
+      if (ErrorBoxOkAt(x, y, ScreenWidth, ScreenHeight, self->box_.text.c_str(), targetSize)) self->box_.active = false;
       return EM_TRUE;
     }
     if (self->dialog_) {
-      const int i = DialogControlAt(x, y);
+      const int i = DialogControlAt(x, y, targetSize);
       if (i >= 0) {
         self->focus_ = i;
         self->DialogCommand(DialogControls[i].id);
@@ -388,6 +391,7 @@ class WebBackend : public PlatformBackend {
   bool windowOpen_ = false;
   bool fullscreen_ = false;
   bool startWaiting_ = false;
+  bool silent_ = false;
   Box box_;
   uint32_t clockShift_ = 0;
   double replayYield_ = 0;
@@ -408,8 +412,8 @@ void WebReplayUntil(uint32_t clockStart, std::function<bool()> reached, std::fun
 
 bool WebReplaying() { return Replay.active; }
 
-PlatformBackend* WebBackendCreate() {
-  Current = new WebBackend;
+PlatformBackend* WebBackendCreate(bool silent) {
+  Current = new WebBackend(silent);
   return Current;
 }
 
@@ -427,6 +431,8 @@ void WebShowFrame(const uint32_t* pixels) {
   ToRgba(pixels, ScreenWidth, ScreenHeight, ScreenWidth, &rgba);
   vexel_canvas_put(rgba.data());
 }
+
+void WebSetScaling(ScalingMode mode) { vexel_canvas_scaling(int(mode)); }
 
 void WebSetTitle(const char* title) { vexel_set_title(title); }
 

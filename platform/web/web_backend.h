@@ -5,10 +5,12 @@
 #include <functional>
 
 #include "platform/backend.h"
+#include "platform/crisp_fit.h"
 #include "platform/wave.h"
 
-// Creates the backend for the page's canvas (#vexel). One per program run.
-PlatformBackend* WebBackendCreate();
+// Creates the backend for the page's canvas (#vexel). One per program run. Silent, the start
+// of the show makes no sound device.
+PlatformBackend* WebBackendCreate(bool silent);
 // Waits for the OK of an error box still on the canvas (the box stays until then), then lets
 // the canvas go.
 void WebBackendDestroy(PlatformBackend* backend);
@@ -42,6 +44,8 @@ void WebWaveGoLive(uint32_t clock);
 // The page around the program: the frame of ?frame on the canvas at 640x480 (0x00RRGGBB),
 // the document's title, and the end of the program (the page then says so).
 void WebShowFrame(const uint32_t* pixels);
+// How the canvas scales what it shows (the desktop's --scaling): the dialog, the show, ?frame.
+void WebSetScaling(ScalingMode mode);
 void WebSetTitle(const char* title);
 // The text of the last error box shown ("" for none): why the show ended, for the page.
 const char* WebLastBoxText();

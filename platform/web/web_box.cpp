@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dialog_draw.h"
 #include "platform/pixel_canvas.h"
 
 namespace {
@@ -66,7 +67,7 @@ void ErrorBoxDraw(uint32_t* pixels, int width, int height, const char* caption, 
   p.DialogText(l.okX + (l.okW - DialogTextWidth("OK")) / 2, l.okY + (l.okH - kDialogFontHeight) / 2, "OK", 0x000000);
 }
 
-bool ErrorBoxOkAt(int x, int y, int width, int height, const char* text) {
+bool ErrorBoxOkAt(int x, int y, int width, int height, const char* text, int minSize) {
   const Layout l = Place(width, height, text);
-  return x >= l.okX && x < l.okX + l.okW && y >= l.okY && y < l.okY + l.okH;
+  return TargetAt(x, y, l.okX, l.okY, l.okW, l.okH, minSize);
 }

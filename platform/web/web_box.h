@@ -5,5 +5,6 @@
 
 // Draws the box into pixels (width x height, 0x00RRGGBB, pitch = width).
 void ErrorBoxDraw(uint32_t* pixels, int width, int height, const char* caption, const char* text);
-// True when (x, y) lies on the OK button of the box drawn for text.
-bool ErrorBoxOkAt(int x, int y, int width, int height, const char* text);
+// True when (x, y) lies on the OK button of the box drawn for text, grown to at least minSize
+// pixels across and down (TargetAt).
+bool ErrorBoxOkAt(int x, int y, int width, int height, const char* text, int minSize = 0);

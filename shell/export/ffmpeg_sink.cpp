@@ -17,9 +17,8 @@
 
 #include "platform/display.h"
 #include "render/yuv_convert.h"
-#include "shell/export/export_pipeline.h"
+#include "shell/export/ffmpeg_command.h"
 #include "shell/export/render_sink.h"
-#include "show/music_hookup.h"
 
 namespace {
 
@@ -52,20 +51,16 @@ bool WriteAll(int fd, const void* data, size_t count) {
   return true;
 }
 
-// ffmpeg opens its inputs one after the other and looks into each before it reads the next:
-// both formats are given in full and the look is kept to a packet, and the sound goes through
-// a thread of its own, so that a blocked write of frames never starves ffmpeg of the sound it
-// waits for (nor the other way round).
+// ffmpeg opens its inputs one after the other and looks into each before it reads the next
+// (ffmpeg_command.cpp keeps that look short), and the sound goes through a thread of its own,
+// so that a blocked write of frames never starves ffmpeg of the sound it waits for (nor the
+// other way round).
 class FfmpegSink : public RenderSink {
  public:
-  // At 640x480 the frames go down the pipe already in the encoder's YUV: ffmpeg would convert
-  // them on the one thread that also hands frames to x264, and the pipe carries less than half
-  // the bytes. At other sizes they go as they are and ffmpeg scales them.
   bool Open(const std::string& out, uint32_t fps, uint32_t w, uint32_t h, bool chroma444) {
-    yuv_ = w == Width && h == Height;
+    yuv_ = FfmpegFramesInYuv(w, h);
     chroma444_ = chroma444;
-    const size_t plane = size_t(Width) * Height;
-    frameBytes_ = !yuv_ ? plane * 4 : chroma444 ? plane * 3 : plane * 3 / 2;
+    frameBytes_ = FfmpegFrameBytes(w, h, chroma444);
     yuvFrame_.resize(yuv_ ? frameBytes_ : 0);
     if (!FindInPath("ffmpeg")) {
       std::fprintf(stderr,
@@ -87,36 +82,7 @@ class FfmpegSink : public RenderSink {
       close(video[0]), close(video[1]);
       return false;
     }
-    const std::string rate = std::to_string(fps);
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", !yuv_ ? "bgr0" : chroma444 ? "yuv444p" : "yuv420p",
-                                     "-s", "640x480", "-framerate", rate,
-                                     "-probesize", "32", "-analyzeduration", "0",
-                                     "-thread_queue_size", "64", "-i", "pipe:0",
-                                     "-f", "s16le", "-ar", std::to_string(ShowSoundRate), "-ac", "2",
-                                     "-probesize", "32", "-analyzeduration", "0",
-                                     "-thread_queue_size", "1024", "-i", "pipe:3",
-                                     "-map", "0:v", "-map", "1:a"};
-    if (out.ends_with(".webm")) {
-      // WebM carries only VP8/VP9/AV1 and Vorbis/Opus.
-      for (const char* a : {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1",
-                            "-crf", "30", "-b:v", "0", "-c:a", "libopus", "-b:a", "160k"})
-        args.push_back(a);
-    } else {
-      // Above 640x480 the encoder's work grows with the pixels: superfast keeps a 1920x1440
-      // export faster than the show plays, and the enlarged pixel art compresses well anyway.
-      const bool large = uint64_t(w) * h > uint64_t(Width) * Height;
-      for (const char* a : {"-c:v", "libx264", "-preset", large ? "superfast" : "veryfast", "-crf", "18", "-c:a", "aac",
-                            "-b:a", "192k"})
-        args.push_back(a);
-      if (out.ends_with(".mp4")) args.push_back("-movflags"), args.push_back("+faststart");
-    }
-    const std::string filter = CrispFfmpegFilter(Width, Height, w, h);
-    if (!filter.empty()) args.push_back("-vf"), args.push_back(filter);
-    // 4:4:4 makes x264 write High 4:4:4 Predictive and libvpx VP9 profile 1.
-    for (const std::string& a : {std::string("-pix_fmt"), std::string(chroma444 ? "yuv444p" : "yuv420p"),
-                                 std::string("-r"), rate, out})
-      args.push_back(a);
+    std::vector<std::string> args = FfmpegArguments(out, fps, w, h, chroma444, "pipe:3");
 
     pid_ = fork();
     if (pid_ < 0) {

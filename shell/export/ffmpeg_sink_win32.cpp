@@ -1,39 +1,132 @@
-// ffmpeg_sink_win32.cpp — the video export on Windows. ffmpeg is looked for on PATH as
-// ffmpeg.exe; without it the export says so, as on Linux.
+// ffmpeg_sink_win32.cpp — the video export on Windows: ffmpeg.exe from PATH, fed the frames on
+// its standard input and the sound through a named pipe that it opens as its second input
+// (Windows has no descriptor 3 to hand a child). Without ffmpeg.exe the export says so, as
+// on Linux.
+#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "platform/display.h"
+#include "platform/win32/win32_child.h"
+#include "render/yuv_convert.h"
+#include "shell/export/ffmpeg_command.h"
 #include "shell/export/render_sink.h"
 
 namespace {
-bool FindInPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  const std::string all = path;
-  size_t at = 0;
-  while (at <= all.size()) {
-    size_t end = all.find(';', at);
-    if (end == std::string::npos) end = all.size();
-    const std::string dir = all.substr(at, end - at);
-    if (!dir.empty())
-      if (std::FILE* f = std::fopen((dir + "\\" + name).c_str(), "rb")) return std::fclose(f), true;
-    at = end + 1;
+
+constexpr uint32_t Width = ScreenWidth, Height = ScreenHeight;
+
+// As on Linux, the sound has a thread of its own, so that ffmpeg waiting for one input while
+// the other fills its pipe never stalls the export; here that thread also waits for ffmpeg to
+// open the named pipe, which it does only after it has looked into the frames.
+class FfmpegSink : public RenderSink {
+ public:
+  bool Open(const std::string& out, uint32_t fps, uint32_t w, uint32_t h, bool chroma444) {
+    yuv_ = FfmpegFramesInYuv(w, h);
+    chroma444_ = chroma444;
+    frameBytes_ = FfmpegFrameBytes(w, h, chroma444);
+    yuvFrame_.resize(yuv_ ? frameBytes_ : 0);
+    const std::string program = Win32FindOnPath("ffmpeg.exe");
+    if (program.empty()) {
+      std::fprintf(stderr,
+                   "vexel: writing %s needs ffmpeg, which is not installed (ffmpeg.exe on PATH).\n"
+                   "       Or give a directory instead: --render DIR writes PNG frames and audio.wav.\n",
+                   out.c_str());
+      return false;
+    }
+    if (!child_.Start(program, FfmpegArguments(out, fps, w, h, chroma444, child_.PipeName()))) {
+      std::fprintf(stderr, "vexel: cannot start ffmpeg: %s\n", child_.Error().c_str());
+      return false;
+    }
+    started_ = true;
+    out_ = out;
+    audioThread_ = std::thread([this] { AudioLoop(); });
+    return true;
   }
-  return false;
-}
+
+  ~FfmpegSink() override { Finish(); }
+
+  bool Frame(const uint32_t* pixels) override {
+    if (!started_ || failed_) return false;
+    if (yuv_) {
+      const size_t plane = size_t(Width) * Height, chroma = chroma444_ ? plane : plane / 4;
+      uint8_t* y = yuvFrame_.data();
+      (chroma444_ ? ConvertToYuv444 : ConvertToYuv420)(pixels, int(Width), int(Height), int(Width), y, y + plane,
+                                                       y + plane + chroma);
+      pixels = reinterpret_cast<const uint32_t*>(yuvFrame_.data());
+    }
+    if (!child_.WriteInput(pixels, frameBytes_)) {
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  void Audio(const uint8_t* bytes, size_t count) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.emplace_back(bytes, bytes + count);
+    wake_.notify_one();
+  }
+
+  bool Finish() override {
+    if (!started_) return !failed_;
+    started_ = false;
+    child_.CloseInput();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    if (audioThread_.joinable()) audioThread_.join();
+    if (child_.Wait() != 0) {
+      std::fprintf(stderr, "vexel: ffmpeg failed while writing %s\n", out_.c_str());
+      failed_ = true;
+    }
+    return !failed_;
+  }
+
+ private:
+  void AudioLoop() {
+    // ffmpeg opens the sound only after it has looked into the frames; if it ends first (a
+    // bad argument, a full disk), the sound is dropped and its exit status tells.
+    bool open = child_.ConnectPipe();
+    for (;;) {
+      std::vector<uint8_t> chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return !pending_.empty() || done_; });
+        if (pending_.empty()) break;
+        chunk = std::move(pending_.front());
+        pending_.pop_front();
+      }
+      // ffmpeg is gone; the frames' pipe will say so too.
+      if (open && !child_.WritePipe(chunk.data(), chunk.size())) open = false;
+    }
+    child_.ClosePipe();
+  }
+
+  Win32Child child_;
+  bool started_ = false;
+  size_t frameBytes_ = 0;
+  bool yuv_ = false, chroma444_ = false;
+  std::vector<uint8_t> yuvFrame_;
+  std::string out_;
+  bool failed_ = false;
+  std::thread audioThread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::vector<uint8_t>> pending_;
+  bool done_ = false;
+};
+
 }  // namespace
 
-std::unique_ptr<RenderSink> OpenFfmpegSink(const std::string& out, uint32_t, uint32_t, uint32_t, bool) {
-  if (!FindInPath("ffmpeg.exe")) {
-    std::fprintf(stderr,
-                 "vexel: writing %s needs ffmpeg, which is not installed (ffmpeg.exe on PATH).\n"
-                 "       Or give a directory instead: --render DIR writes PNG frames and audio.wav.\n",
-                 out.c_str());
-    return nullptr;
-  }
-  std::fprintf(stderr,
-               "vexel: this Windows build does not drive ffmpeg yet; give a directory instead: --render DIR\n"
-               "       writes PNG frames and audio.wav, which ffmpeg can then encode.\n");
-  return nullptr;
+std::unique_ptr<RenderSink> OpenFfmpegSink(const std::string& out, uint32_t fps, uint32_t width, uint32_t height,
+                                           bool chroma444) {
+  auto sink = std::make_unique<FfmpegSink>();
+  if (!sink->Open(out, fps, width, height, chroma444)) return nullptr;
+  return sink;
 }

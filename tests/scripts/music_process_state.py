@@ -23,7 +23,8 @@ for line in out.splitlines():
     if kind not in ("b", "B", "d", "D") or not name:
         continue
     # Compiler and tool bookkeeping (exception tables, sanitizer and coverage data) is not ours.
-    if name.startswith(("__", ".L", "DW.ref", "guard variable")):
+    # (UndefinedBehaviorSanitizer's function checks put type information among the writable data.)
+    if name.startswith(("__", ".L", "DW.ref", "guard variable", "typeinfo for ", "typeinfo name for ", "vtable for ")):
         continue
     obj = head.rstrip(":").split(":")[-2] if head.count(":") >= 2 else head
     found.append((obj, name))

@@ -17,7 +17,10 @@ if(TARGET web AND VEXEL_CHROMIUM AND VEXEL_NODE AND VEXEL_NPM AND TARGET vexel A
                    ${_checks}/sound)
   add_test(NAME web_page_run
            COMMAND ${VEXEL_NODE} ${_checks}/run.mjs ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:dialog_compare>)
-  set_tests_properties(web_page_frames web_page_sound web_page_run PROPERTIES
+  add_test(NAME web_page_scaling
+           COMMAND ${VEXEL_NODE} ${_checks}/scaling.mjs ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:crisp_compare>
+                   ${_checks}/scaling)
+  set_tests_properties(web_page_frames web_page_sound web_page_run web_page_scaling PROPERTIES
                        FIXTURES_REQUIRED web_page LABELS web ENVIRONMENT "${_env}" TIMEOUT 1200
                        FAIL_REGULAR_EXPRESSION "FAIL ")
   # Real time: the dialog, the click and Escape, the sound under stalls and the pacing want a

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # wine_setup.sh BUILD_DIR STATE_DIR — readies the Windows checks: cross-builds the programs and
-# the test programs (the windows and windows_tests targets), then starts, detached from the
+# the test programs (the windows and windows_tests targets) and starts, detached from the
 # test run's output (Wine's background services would otherwise keep ctest waiting on its
 # pipes), one Xvfb screen, one private PulseAudio with a null sink that plays at real time, and
 # the wineserver of a Wine prefix made once in STATE_DIR (without Mono and Gecko) and warmed up.
 # STATE_DIR/env.sh then holds what each check sources; wine_cleanup.sh stops it all.
 set -euo pipefail
 build=$1 state=$2
-cmake --build "$build" --target windows_tests
 mkdir -p "$state"
 state=$(cd "$state" && pwd)
 log=$state/services.log
@@ -33,10 +32,16 @@ export DISPLAY=:$(head -1 "$state/display") PULSE_SERVER="unix:$state/pulse/nati
 export VEXEL_WINDOWS_DIR="$build/windows" VEXEL_NATIVE_DIR="$build"
 ENV
 . "$state/env.sh"
+# Making the prefix is mostly waiting on Wine's own start-up and the disk: it goes on while
+# the programs are compiled.
+boot=
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "making the Wine prefix in $WINEPREFIX"
-  setsid wineboot -i </dev/null >>"$log" 2>&1
+  setsid wineboot -i </dev/null >>"$log" 2>&1 &
+  boot=$!
 fi
+cmake --build "$build" --target windows_tests
+[ -z "$boot" ] || wait $boot || { echo "wineboot failed: $(tail -5 "$log")"; exit 1; }
 setsid wineserver -p </dev/null >>"$log" 2>&1 &
 # The first program starts Wine's own services (explorer, services, plug and play): let that
 # happen once here, not inside a timed check.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # wine_units.sh STATE_DIR OUT_DIR — the unit tests that need no SDL and no display, cross-built
-# with GoogleTest from source, each run under Wine; fails when any test fails or a test program
-# does not run to its end.
+# with GoogleTest from source into two programs (tests/windows/cross_tests.cmake), each run
+# under Wine; fails when any test fails or a program does not run to its end.
 set -u
 state=$1 out=$2
 . "$state/env.sh"

@@ -1,7 +1,5 @@
 # The window's and the full screen's crisp scaling, checked on screenshots under Xvfb.
 if(TARGET vexel AND VEXEL_BUILD_SDL)
-  add_executable(crisp_compare ${CMAKE_SOURCE_DIR}/tests/tools/crisp_compare.cpp)
-  target_link_libraries(crisp_compare PRIVATE vexel_render)
   add_test(NAME xvfb_crisp_scaling
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/xvfb_crisp.sh $<TARGET_FILE:vexel>
                    $<TARGET_FILE:crisp_compare> ${CMAKE_CURRENT_BINARY_DIR}/xvfb_crisp)

@@ -1,8 +1,10 @@
 // crisp_compare.cpp — checks a screenshot of the demo window against the frame it shows, scaled
-// in software by the same crisp rule. Used by the Xvfb scaling test.
+// in software by the same crisp rule. Used by the Xvfb scaling test and the page's.
 //
-//   crisp_compare SNAPSHOT.raw SHOT.xwd sharp|nearest|linear exact|close
+//   crisp_compare SNAPSHOT.raw SHOT.xwd|SHOT.raw sharp|nearest|linear exact|close
 //
+// A .raw file is two 32-bit little-endian numbers, width and height, then the pixels as
+// 32-bit little-endian 0xXXRRGGBB, rows packed (the X byte is ignored).
 // exact: every pixel must match; for nearest, a destination pixel whose centre falls exactly on
 // the border of two source pixels may show either (graphics cards break such ties their own
 // way). close (for the graphics card's smooth step, whose rounding is
@@ -75,11 +77,28 @@ long NearestMismatches(const std::vector<uint32_t>& shot, int w, const std::vect
   return bad;
 }
 
+// The .raw layout above, as 0x00RRGGBB.
+bool ReadRaw(const std::vector<uint8_t>& d, int* w, int* h, std::vector<uint32_t>* px) {
+  uint32_t size[2] = {0, 0};
+  if (d.size() >= 8) std::memcpy(size, d.data(), 8);
+  if (size[0] == 0 || size[1] == 0 || d.size() != 8 + size_t(size[0]) * size[1] * 4) return false;
+  *w = int(size[0]), *h = int(size[1]);
+  px->resize(size_t(size[0]) * size[1]);
+  std::memcpy(px->data(), &d[8], px->size() * 4);
+  for (uint32_t& p : *px) p &= 0xFFFFFF;
+  return true;
+}
+
+bool EndsWith(const char* s, const char* tail) {
+  const size_t n = std::strlen(s), t = std::strlen(tail);
+  return n >= t && !std::strcmp(s + n - t, tail);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: crisp_compare SNAPSHOT.raw SHOT.xwd sharp|nearest|linear exact|close\n");
+    std::fprintf(stderr, "usage: crisp_compare SNAPSHOT.raw SHOT.xwd|SHOT.raw sharp|nearest|linear exact|close\n");
     return 2;
   }
   std::vector<uint8_t> raw, xwd;
@@ -88,39 +107,37 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "crisp_compare: cannot read the inputs\n");
     return 2;
   }
-  uint32_t fw = 0, fh = 0;
-  if (raw.size() >= 8) std::memcpy(&fw, &raw[0], 4), std::memcpy(&fh, &raw[4], 4);
-  if (fw == 0 || fh == 0 || raw.size() != 8 + size_t(fw) * fh * 4) {
+  int fw = 0, fh = 0;
+  std::vector<uint32_t> frame;
+  if (!ReadRaw(raw, &fw, &fh, &frame)) {
     std::fprintf(stderr, "crisp_compare: bad snapshot\n");
     return 2;
   }
-  std::vector<uint32_t> frame(size_t(fw) * fh);
-  std::memcpy(frame.data(), &raw[8], frame.size() * 4);
   int w = 0, h = 0;
   std::vector<uint32_t> shot;
-  if (!ReadXwd(xwd, &w, &h, &shot)) {
-    std::fprintf(stderr, "crisp_compare: not a 32-bit TrueColor xwd\n");
+  if (EndsWith(argv[2], ".raw") ? !ReadRaw(xwd, &w, &h, &shot) : !ReadXwd(xwd, &w, &h, &shot)) {
+    std::fprintf(stderr, "crisp_compare: the shot is neither a 32-bit TrueColor xwd nor a .raw\n");
     return 2;
   }
   const bool exact = !std::strcmp(argv[4], "exact");
-  CrispScaler scaler(int(fw), int(fh), w, h, mode);
+  CrispScaler scaler(fw, fh, w, h, mode);
   std::vector<uint32_t> want(size_t(w) * h);
-  scaler.Scale(frame.data(), int(fw), want.data());
+  scaler.Scale(frame.data(), fw, want.data());
   const CrispFit& fit = scaler.Fit();
   const Difference d = Compare(shot, want, fit, w, h);
   std::printf("%dx%d: picture %dx%d at (%d,%d), multiple %d; worst %d, mean %.3f, lit bar pixels %ld\n", w, h,
               fit.w, fit.h, fit.x, fit.y, fit.multiple, d.worst, d.mean, d.barPixels);
   if (d.barPixels) return std::printf("FAIL: the bars are not black\n"), 1;
   if (exact && mode == ScalingMode::Nearest && d.worst != 0) {
-    const long bad = NearestMismatches(shot, w, frame, int(fw), int(fh), fit);
+    const long bad = NearestMismatches(shot, w, frame, fw, fh, fit);
     std::printf("nearest, ties either way: %ld pixels off\n", bad);
     return bad == 0 ? 0 : (std::printf("FAIL: not pixel-exact\n"), 1);
   }
   if (exact) return d.worst == 0 ? 0 : (std::printf("FAIL: not pixel-exact\n"), 1);
   if (d.worst > 8 || d.mean > 0.5) return std::printf("FAIL: too far from the reference\n"), 1;
   if (mode == ScalingMode::Sharp && fit.multiple > 1) {
-    CrispScaler plain(int(fw), int(fh), w, h, ScalingMode::Linear);
-    plain.Scale(frame.data(), int(fw), want.data());
+    CrispScaler plain(fw, fh, w, h, ScalingMode::Linear);
+    plain.Scale(frame.data(), fw, want.data());
     const Difference l = Compare(shot, want, fit, w, h);
     std::printf("against plain linear: worst %d, mean %.3f\n", l.worst, l.mean);
     if (l.mean <= d.mean) return std::printf("FAIL: no nearer the sharp rule than plain linear\n"), 1;

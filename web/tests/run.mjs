@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { check, launch, open, serve, summary, waitFor } from './harness.mjs';
+import { check, dataUrlBytes, launch, open, readPng, serve, summary, waitFor } from './harness.mjs';
 
 const [webDir, dialogCompare] = process.argv.slice(2);
 // A data folder with the song and the pictures cut short (no gzip copies: the plain files).
@@ -20,21 +20,19 @@ fs.writeFileSync(path.join(damagedSong, 'kwo.xm'), fs.readFileSync(path.join(web
 const server = await serve(webDir, { '/damaged': damaged, '/cutsong': damagedSong });
 const browser = await launch();
 
-// Page coordinates of a point of the canvas's backing store.
+// Page coordinates of a pixel of the picture on the canvas (the dialog, or the show's 640x480).
 async function canvasPoint(page, x, y) {
-  return page.evaluate(([x, y]) => {
-    const c = document.getElementById('vexel'), r = c.getBoundingClientRect();
-    return { x: r.left + (x + 0.5) * r.width / c.width, y: r.top + (y + 0.5) * r.height / c.height };
-  }, [x, y]);
+  return page.evaluate(([x, y]) => Module.VexelCanvas.pagePoint(x, y), [x, y]);
 }
 async function clickCanvas(page, x, y) {
   const p = await canvasPoint(page, x, y);
   await page.mouse.click(p.x, p.y);
 }
-// What is on the canvas: its size, distinct colours in a sample, and a few pixels.
+// What the canvas shows, at the picture's own size: its size, distinct colours in a sample,
+// and a few pixels.
 async function canvasLook(page, points = []) {
   return page.evaluate((points) => {
-    const c = document.getElementById('vexel'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const c = Module.VexelCanvas, d = c.image.data;
     const colours = new Set();
     for (let i = 0; i < d.length; i += 4 * 7) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
     const at = points.map(([x, y]) => { const i = 4 * (y * c.width + x); return (d[i] << 16) | (d[i + 1] << 8) | d[i + 2]; });
@@ -46,8 +44,8 @@ async function canvasLook(page, points = []) {
 // that ends before its data is in can only be reloaded. On a busy machine the data can come
 // well after the dialog.
 async function dialogShown(page, data = true) {
-  await waitFor(page, () => { const c = document.getElementById('vexel'); return c.width === 182 && c.style.display === 'block'; },
-                30000, 'the dialog');
+  await waitFor(page, () => window.Module && Module.VexelCanvas && Module.VexelCanvas.mode === 'dialog' &&
+                            document.getElementById('vexel').style.display === 'block', 30000, 'the dialog');
   if (data) await waitFor(page, () => Vexel.dataReady, 30000, 'the data behind the dialog');
   // The check box's mark, the face of "You've been warned...", the picture above them.
   return canvasLook(page, [[13, 164], [90, 185], [5, 5]]);
@@ -66,21 +64,19 @@ try {
       const reference = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'vexel-dialog-')), 'dialog.rgba');
       execFileSync(dialogCompare, ['--rgba', reference]);
       const want = fs.readFileSync(reference);
-      const got = await page.evaluate(() => {
-        const c = document.getElementById('vexel');
-        return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-      });
+      const got = readPng(dataUrlBytes(await page.evaluate(() => Module.VexelCanvas.picture().toDataURL('image/png'))));
       let differ = 0;
-      for (let i = 0; i < want.length; i += 4)
-        if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differ;
-      check(got.length === want.length && differ === 0, `the dialog's canvas is the dialog as drawn (${differ} pixels differ)`);
+      for (let i = 0, j = 0; i < want.length; i += 4, j += 3)
+        if (got.rgb[j] !== want[i] || got.rgb[j + 1] !== want[i + 1] || got.rgb[j + 2] !== want[i + 2]) ++differ;
+      check(got.rgb.length / 3 === want.length / 4 && differ === 0,
+            `the dialog's canvas is the dialog as drawn (${differ} pixels differ)`);
     }
     await clickCanvas(page, 13, 166);  // "Fullscreen" off
     const unticked = await canvasLook(page, [[13, 164]]);
     check(unticked.at[0] === 0xffffff, 'clicking "Fullscreen" takes its mark away');
     const audioBefore = await page.evaluate(() => !!(Module.VexelAudio && Module.VexelAudio.context));
     await clickCanvas(page, 90, 195);  // "You've been warned..."
-    await waitFor(page, () => document.getElementById('vexel').width % 640 === 0, 10000, 'the show window');
+    await waitFor(page, () => Module.VexelCanvas.width === 640, 10000, 'the show window');
     const audio = await page.evaluate(() => Module.VexelAudio.context && Module.VexelAudio.context.state);
     check(!audioBefore && audio === 'running', `the click starts the sound (audio context ${audio})`);
     await waitFor(page, () => Module.VexelAudio.played / 44100 > 5, 60000, 'five seconds of show');
