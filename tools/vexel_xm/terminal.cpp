@@ -78,21 +78,6 @@ ssize_t ReadKeys(unsigned char* buffer, size_t size, int ms) {
   return n > 0 ? n : 0;
 }
 
-XmKey KeyFor(unsigned char c) {
-  switch (c) {
-    case 'q': case 'Q': return XmKey::Quit;
-    case ' ': return XmKey::Pause;
-    case 'f': return XmKey::NextOrder;
-    case 'b': return XmKey::PreviousOrder;
-    case 'n': return XmKey::NextSong;
-    case 'p': return XmKey::PreviousSong;
-    case '+': case '=': return XmKey::VolumeUp;
-    case '-': case '_': return XmKey::VolumeDown;
-    case 'h': case '?': return XmKey::Help;
-    default: return XmKey::None;
-  }
-}
-
 }  // namespace
 
 XmTerminal::XmTerminal() {
@@ -169,7 +154,7 @@ XmKey XmTerminal::Next(int ms) {
       key = keys_[2] == 'C' ? XmKey::NextOrder : keys_[2] == 'D' ? XmKey::PreviousOrder : XmKey::None;
     }
   } else {
-    key = KeyFor(keys_[0]);
+    key = XmKeyForCharacter(keys_[0]);
   }
   std::memmove(keys_, keys_ + used, pending_ - used);
   pending_ -= used;

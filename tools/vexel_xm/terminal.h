@@ -5,6 +5,23 @@
 
 enum class XmKey { None, Quit, Pause, NextOrder, PreviousOrder, NextSong, PreviousSong, VolumeUp, VolumeDown, Help };
 
+// What a plain character key means, the same in a Linux terminal and a Windows console (the
+// arrows and Escape arrive differently on each and are mapped where they are read).
+inline XmKey XmKeyForCharacter(char32_t c) {
+  switch (c) {
+    case 'q': case 'Q': return XmKey::Quit;
+    case ' ': return XmKey::Pause;
+    case 'f': return XmKey::NextOrder;
+    case 'b': return XmKey::PreviousOrder;
+    case 'n': return XmKey::NextSong;
+    case 'p': return XmKey::PreviousSong;
+    case '+': case '=': return XmKey::VolumeUp;
+    case '-': case '_': return XmKey::VolumeDown;
+    case 'h': case '?': return XmKey::Help;
+    default: return XmKey::None;
+  }
+}
+
 class XmTerminal {
  public:
   // Puts standard input in raw mode (no line editing, no echo; Ctrl-C and Ctrl-Z keep their

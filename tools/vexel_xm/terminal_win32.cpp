@@ -22,18 +22,7 @@ XmKey KeyFor(const ConsoleKeyPress& key) {
     case ConsoleKeyPress::Character: break;
     default: return XmKey::None;
   }
-  switch (key.character) {
-    case 'q': case 'Q': return XmKey::Quit;
-    case ' ': return XmKey::Pause;
-    case 'f': return XmKey::NextOrder;
-    case 'b': return XmKey::PreviousOrder;
-    case 'n': return XmKey::NextSong;
-    case 'p': return XmKey::PreviousSong;
-    case '+': case '=': return XmKey::VolumeUp;
-    case '-': case '_': return XmKey::VolumeDown;
-    case 'h': case '?': return XmKey::Help;
-    default: return XmKey::None;
-  }
+  return XmKeyForCharacter(key.character);
 }
 
 }  // namespace
