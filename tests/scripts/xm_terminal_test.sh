@@ -71,7 +71,9 @@ start() {
 finish() {
   wait_for "[ -s '$out/after$1.txt' ]" || fail "run $1 did not end"
   [ "$(cat "$out/exit$1.txt")" = "$2" ] || fail "run $1 ended with status $(cat "$out/exit$1.txt"), not $2"
-  diff "$out/before$1.txt" "$out/after$1.txt" || fail "run $1 left the terminal changed"
+  # The window's size is the test's own doing (run 9 resizes it), not the player's to restore.
+  local size='s/rows [0-9]*; columns [0-9]*;//'
+  diff <(sed "$size" "$out/before$1.txt") <(sed "$size" "$out/after$1.txt") || fail "run $1 left the terminal changed"
   # A run in the background sees the terminal as the shell's line editor keeps it, unechoed.
   if [ "${3:-}" != background ]; then
     grep -qw -- -echo "$out/after$1.txt" && fail "run $1 left echo off"
