@@ -6,23 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/display.h"
-#include "render/yuv_convert.h"
 #include "shell/export/ffmpeg_command.h"
+#include "shell/export/ffmpeg_feed.h"
 #include "shell/export/render_sink.h"
 
 namespace {
-
-constexpr uint32_t Width = ScreenWidth, Height = ScreenHeight;
 
 bool FindInPath(const char* name) {
   const char* path = std::getenv("PATH");
@@ -58,10 +52,7 @@ bool WriteAll(int fd, const void* data, size_t count) {
 class FfmpegSink : public RenderSink {
  public:
   bool Open(const std::string& out, uint32_t fps, uint32_t w, uint32_t h, bool chroma444) {
-    yuv_ = FfmpegFramesInYuv(w, h);
-    chroma444_ = chroma444;
-    frameBytes_ = FfmpegFrameBytes(w, h, chroma444);
-    yuvFrame_.resize(yuv_ ? frameBytes_ : 0);
+    frames_.Open(w, h, chroma444);
     if (!FindInPath("ffmpeg")) {
       std::fprintf(stderr,
                    "vexel: writing %s needs ffmpeg, which is not installed (on Debian: apt install ffmpeg).\n"
@@ -115,34 +106,19 @@ class FfmpegSink : public RenderSink {
 
   bool Frame(const uint32_t* pixels) override {
     if (videoFd_ < 0) return false;
-    if (yuv_) {
-      const size_t plane = size_t(Width) * Height, chroma = chroma444_ ? plane : plane / 4;
-      uint8_t* y = yuvFrame_.data();
-      (chroma444_ ? ConvertToYuv444 : ConvertToYuv420)(pixels, int(Width), int(Height), int(Width), y, y + plane,
-                                                       y + plane + chroma);
-      pixels = reinterpret_cast<const uint32_t*>(yuvFrame_.data());
-    }
-    if (!WriteAll(videoFd_, pixels, frameBytes_)) {
+    if (!WriteAll(videoFd_, frames_.Prepare(pixels), frames_.Bytes())) {
       failed_ = true;
       return false;
     }
     return true;
   }
 
-  void Audio(const uint8_t* bytes, size_t count) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending_.emplace_back(bytes, bytes + count);
-    wake_.notify_one();
-  }
+  void Audio(const uint8_t* bytes, size_t count) override { sound_.Push(bytes, count); }
 
   bool Finish() override {
     if (pid_ <= 0) return !failed_;
     if (videoFd_ >= 0) close(videoFd_), videoFd_ = -1;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_all();
+    sound_.Close();
     if (audioThread_.joinable()) audioThread_.join();
     if (audioFd_ >= 0) close(audioFd_), audioFd_ = -1;
     int status = 0;
@@ -158,15 +134,8 @@ class FfmpegSink : public RenderSink {
 
  private:
   void AudioLoop() {
-    for (;;) {
-      std::vector<uint8_t> chunk;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return !pending_.empty() || done_; });
-        if (pending_.empty()) return;
-        chunk = std::move(pending_.front());
-        pending_.pop_front();
-      }
+    std::vector<uint8_t> chunk;
+    while (sound_.Pop(chunk)) {
       if (audioFd_ >= 0 && !WriteAll(audioFd_, chunk.data(), chunk.size())) {
         // ffmpeg is gone; the video pipe will say so too.
         close(audioFd_);
@@ -176,17 +145,12 @@ class FfmpegSink : public RenderSink {
   }
 
   pid_t pid_ = 0;
-  size_t frameBytes_ = 0;
-  bool yuv_ = false, chroma444_ = false;
-  std::vector<uint8_t> yuvFrame_;
+  FfmpegFrames frames_;
   int videoFd_ = -1, audioFd_ = -1;
   std::string out_;
   bool failed_ = false;
   std::thread audioThread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::vector<uint8_t>> pending_;
-  bool done_ = false;
+  FfmpegSoundQueue sound_;
 };
 
 }  // namespace

@@ -2,22 +2,16 @@
 // its standard input and the sound through a named pipe that it opens as its second input
 // (Windows has no descriptor 3 to hand a child). Without ffmpeg.exe the export says so, as
 // on Linux.
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/win32/win32_child.h"
-#include "render/yuv_convert.h"
 #include "shell/export/ffmpeg_command.h"
+#include "shell/export/ffmpeg_feed.h"
 #include "shell/export/render_sink.h"
 
 namespace {
-
-constexpr uint32_t Width = ScreenWidth, Height = ScreenHeight;
 
 // As on Linux, the sound has a thread of its own, so that ffmpeg waiting for one input while
 // the other fills its pipe never stalls the export; here that thread also waits for ffmpeg to
@@ -25,10 +19,7 @@ constexpr uint32_t Width = ScreenWidth, Height = ScreenHeight;
 class FfmpegSink : public RenderSink {
  public:
   bool Open(const std::string& out, uint32_t fps, uint32_t w, uint32_t h, bool chroma444) {
-    yuv_ = FfmpegFramesInYuv(w, h);
-    chroma444_ = chroma444;
-    frameBytes_ = FfmpegFrameBytes(w, h, chroma444);
-    yuvFrame_.resize(yuv_ ? frameBytes_ : 0);
+    frames_.Open(w, h, chroma444);
     const std::string program = Win32FindOnPath("ffmpeg.exe");
     if (program.empty()) {
       std::fprintf(stderr,
@@ -51,35 +42,20 @@ class FfmpegSink : public RenderSink {
 
   bool Frame(const uint32_t* pixels) override {
     if (!started_ || failed_) return false;
-    if (yuv_) {
-      const size_t plane = size_t(Width) * Height, chroma = chroma444_ ? plane : plane / 4;
-      uint8_t* y = yuvFrame_.data();
-      (chroma444_ ? ConvertToYuv444 : ConvertToYuv420)(pixels, int(Width), int(Height), int(Width), y, y + plane,
-                                                       y + plane + chroma);
-      pixels = reinterpret_cast<const uint32_t*>(yuvFrame_.data());
-    }
-    if (!child_.WriteInput(pixels, frameBytes_)) {
+    if (!child_.WriteInput(frames_.Prepare(pixels), frames_.Bytes())) {
       failed_ = true;
       return false;
     }
     return true;
   }
 
-  void Audio(const uint8_t* bytes, size_t count) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending_.emplace_back(bytes, bytes + count);
-    wake_.notify_one();
-  }
+  void Audio(const uint8_t* bytes, size_t count) override { sound_.Push(bytes, count); }
 
   bool Finish() override {
     if (!started_) return !failed_;
     started_ = false;
     child_.CloseInput();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_all();
+    sound_.Close();
     if (audioThread_.joinable()) audioThread_.join();
     if (child_.Wait() != 0) {
       std::fprintf(stderr, "vexel: ffmpeg failed while writing %s\n", out_.c_str());
@@ -93,15 +69,8 @@ class FfmpegSink : public RenderSink {
     // ffmpeg opens the sound only after it has looked into the frames; if it ends first (a
     // bad argument, a full disk), the sound is dropped and its exit status tells.
     bool open = child_.ConnectPipe();
-    for (;;) {
-      std::vector<uint8_t> chunk;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return !pending_.empty() || done_; });
-        if (pending_.empty()) break;
-        chunk = std::move(pending_.front());
-        pending_.pop_front();
-      }
+    std::vector<uint8_t> chunk;
+    while (sound_.Pop(chunk)) {
       // ffmpeg is gone; the frames' pipe will say so too.
       if (open && !child_.WritePipe(chunk.data(), chunk.size())) open = false;
     }
@@ -110,16 +79,11 @@ class FfmpegSink : public RenderSink {
 
   Win32Child child_;
   bool started_ = false;
-  size_t frameBytes_ = 0;
-  bool yuv_ = false, chroma444_ = false;
-  std::vector<uint8_t> yuvFrame_;
+  FfmpegFrames frames_;
   std::string out_;
   bool failed_ = false;
   std::thread audioThread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::vector<uint8_t>> pending_;
-  bool done_ = false;
+  FfmpegSoundQueue sound_;
 };
 
 }  // namespace
