@@ -315,6 +315,41 @@ TEST(XmCli, PlaysOnTheNullDeviceWithoutATerminal) {
   EXPECT_EQ(r.out, "");
 }
 
+#ifndef _WIN32
+// Playing aloud, vexel-xm becomes vexel-xm-live beside it (SDL's disk driver stands in for the
+// sound card and receives the song); a vexel-xm alone in its folder says so and plays in silence.
+TEST(XmCli, PlaysAloudThroughTheLivePlayerBesideIt) {
+  const fs::path program(VEXEL_XM_PROGRAM);
+  if (!fs::exists(program.parent_path() / "vexel-xm-live")) GTEST_SKIP() << "built without SDL";
+  const std::string song = Write("aloud.xm", xmfx::BuildXm(TwoOrders()));
+  const fs::path card = Dir() / "aloud.raw";
+  fs::remove(card);
+  const std::string env = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + card.string() + "' ";
+  const fs::path err = Dir() / "aloud.err";
+  auto play = [&](const fs::path& xm) {
+    const std::string command =
+        env + "'" + xm.string() + "' --seconds 0.3 '" + song + "' </dev/null >/dev/null 2>'" + err.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << Slurp(err);
+    return Slurp(err);
+  };
+  const std::string aloud = play(program);
+  EXPECT_EQ(aloud.find("no audio backend"), std::string::npos) << aloud;
+  ASSERT_TRUE(fs::exists(card));
+  const std::string samples = Slurp(card);
+  EXPECT_GE(samples.size(), size_t(44100 * 4 / 10));
+  EXPECT_NE(samples.find_first_not_of('\0'), std::string::npos) << "the sound card received silence";
+
+  const fs::path alone = Dir() / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(program, alone / "vexel-xm", fs::copy_options::overwrite_existing);
+  fs::remove(card);
+  const std::string silent = play(alone / "vexel-xm");
+  EXPECT_NE(silent.find("vexel-xm: no audio backend (vexel-xm-live) beside the program; playing in silence"),
+            std::string::npos)
+      << silent;
+  EXPECT_FALSE(fs::exists(card));
+}
+#endif
 
 TEST(XmCli, OptionFormsAndRefusals) {
   const std::string song = Write("forms.xm", xmfx::BuildXm(TwoOrders()));

@@ -2,7 +2,8 @@
 # install_layout.sh CMAKE BUILD_DIR WORK_DIR — installs the build into WORK_DIR/prefix and checks
 # the desktop layout: programs in bin, data in share/vexel, desktop entry and icons; then runs
 # the installed vexel from elsewhere, so that it has to find its data through its own path; the
-# installed vexel-assets writes the build's data bytes from there, with no source tree to lean on.
+# installed vexel-assets writes the build's data bytes from there, with no source tree to lean on,
+# and the installed vexel-xm reaches the sound card through the installed vexel-xm-live.
 set -euo pipefail
 cmake_bin=$1 build=$2 work=$3
 rm -rf "$work"
@@ -27,10 +28,12 @@ for size in 16 32; do
   want=$(printf '89504e470d0a1a0a0000000d49484452%08x%08x' "$size" "$size")
   [ "$(cat "$work/head")" = "$want" ] || { echo "icon ${size}: not a ${size}x${size} PNG"; fail=1; }
 done
-# vexel-xm's audio module, wherever the library folder is, where the build made one (a build
-# without SDL has none).
-if [ -e "$build/tools/vexel_xm/vexel-xm-audio.so" ]; then
-  [ -n "$(find "$prefix" -path '*/vexel/vexel-xm-audio.so')" ] || { echo "missing after install: vexel-xm-audio.so"; fail=1; }
+# vexel-xm's player for the sound card, wherever the library folder is, where the build made one
+# (a build without SDL has none).
+live=0
+if [ -e "$build/tools/vexel_xm/vexel-xm-live" ]; then
+  live=1
+  [ -n "$(find "$prefix" -path '*/vexel/vexel-xm-live' -perm -u+x)" ] || { echo "missing after install: vexel-xm-live"; fail=1; }
 fi
 [ $fail = 0 ] || exit 1
 
@@ -43,4 +46,14 @@ grep -q '^entry=3 ' "$work/frame.txt" || { echo "installed vexel did not render:
 for f in kwo.dat kwo.xm; do
   cmp "$work/generated/$f" "$build/$f" || { echo "installed vexel-assets wrote another $f than the build's"; exit 1; }
 done
+# The installed vexel-xm plays aloud by becoming the installed vexel-xm-live: SDL's disk driver
+# stands in for the sound card and must receive the song.
+if [ $live = 1 ]; then
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/card.raw" \
+    "$prefix/bin/vexel-xm" --seconds 0.5 "$prefix/share/vexel/kwo.xm" </dev/null >"$work/live.txt" 2>&1 ||
+    { echo "installed vexel-xm did not play: $(cat "$work/live.txt")"; exit 1; }
+  if grep -q "no audio backend" "$work/live.txt" || [ ! -s "$work/card.raw" ]; then
+    echo "installed vexel-xm did not reach the sound card: $(cat "$work/live.txt")"; exit 1
+  fi
+fi
 echo "install layout ok"

@@ -2,13 +2,7 @@
 // order, keys from the terminal, and a status line whose clock follows the song's position.
 #include "tools/vexel_xm/live_play.h"
 
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
-#include <unistd.h>
-
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -22,58 +16,24 @@
 #include "tools/vexel_xm/playlist.h"
 #include "tools/vexel_xm/playthrough.h"
 #include "tools/vexel_xm/song_file.h"
+#include "tools/vexel_xm/sound_card.h"
 #include "tools/vexel_xm/status_line.h"
 #include "tools/vexel_xm/terminal.h"
-#ifdef VEXEL_HAVE_WIN32
-#include "platform/win32/win32_backend.h"
-#endif
 
 namespace {
 
 const char* kKeys = "keys: space pause, left/right order, p/n song, -/+ volume, q quit";
-
-// The audio device lives in a module of its own, loaded only for live play: linking it into the
-// program would make every render and --info pay for loading the sound and window libraries
-// it pulls in, most of their start-up time.
-WaveDevice* AudioDevice() {
-#ifdef VEXEL_HAVE_WIN32
-  return Win32WaveDevice();  // waveOut is part of Windows: nothing to load
-#else
-  using Get = WaveDevice* (*)();
-  std::vector<std::string> places;
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    const std::string exe(self, size_t(n));
-    const std::string folder = exe.substr(0, exe.find_last_of('/') + 1);
-    places.push_back(folder + "vexel-xm-audio.so");
-#ifdef VEXEL_XM_MODULE_DIR
-    places.push_back(folder + "../" VEXEL_XM_MODULE_DIR "/vexel-xm-audio.so");
-#endif
-  }
-  for (const std::string& place : places) {
-    if (access(place.c_str(), R_OK) != 0) continue;
-    void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-      std::fprintf(stderr, "vexel-xm: %s\n", dlerror());
-      continue;
-    }
-    if (Get get = reinterpret_cast<Get>(dlsym(module, "VexelXmAudioDevice"))) return get();
-  }
-  return nullptr;
-#endif
-}
 
 // Opens the audio device (or the null device) with the mixing thread running; false with a
 // message when it cannot.
 bool OpenOutput(const XmOptions& options) {
   if (options.nullDevice) {
     WaveUseNullDevice();
-  } else if (WaveDevice* device = AudioDevice()) {
+  } else if (WaveDevice* device = XmSoundCard()) {
     WaveUseDevice(device);
   } else {
     WaveUseNullDevice();
-    std::fprintf(stderr, "vexel-xm: no audio backend (vexel-xm-audio.so) beside the program; playing in silence\n");
+    std::fprintf(stderr, "vexel-xm: no audio backend (vexel-xm-live) beside the program; playing in silence\n");
   }
   SoundUseThread(true);
   if (SoundInit(options.rate, 0)) return true;

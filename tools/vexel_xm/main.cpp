@@ -14,6 +14,7 @@
 #include "tools/vexel_xm/live_play.h"
 #include "tools/vexel_xm/options.h"
 #include "tools/vexel_xm/song_file.h"
+#include "tools/vexel_xm/sound_card.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   SoundUseStdioFiles();
   SoundSetMasterVolume(options.volume);
   if (!options.output.empty() || !options.rawPath.empty() || options.info) return RunOffline(options);
+  if (!options.nullDevice) XmHandOverToSoundCard(argv);
 
   const XmLiveResult live = XmPlayList(options);
   if (live.signal) {
