@@ -104,9 +104,14 @@ bool PlayerOpen(Player* player, int rate) {
     MixingSide& side = player->Mixing(lock);
     const size_t mixBytes = size_t(player->bufferFrames) * 2 * sizeof(float);
     // The mix buffer is left as allocated: a block is cleared as it is rendered, so an offline
-    // render of a few blocks never touches the rest of the ring. The wave buffer starts silent.
+    // render of a few blocks never touches the rest of the ring. A device plays the wave buffer
+    // from its start, before the first blocks are rendered, so then it starts silent; without
+    // one the host reads only blocks it has rendered, and the pages of the others stay untouched
+    // (their first touch is most of what a short render costs).
+    const size_t waveValues = size_t(player->bufferFrames) * 2;
     side.mixBufferMemory = new (std::nothrow) uint8_t[mixBytes + 256];
-    player->waveBuffer = new (std::nothrow) int16_t[size_t(player->bufferFrames) * 2]();
+    player->waveBuffer = player->deviceOpen ? new (std::nothrow) int16_t[waveValues]()
+                                            : new (std::nothrow) int16_t[waveValues];
     if (!side.mixBufferMemory || !player->waveBuffer || !VoicePoolCreate(&player->mixer)) {
       lock.unlock();
       // Give back what was taken rather than leave it to a later close.

@@ -32,6 +32,7 @@ void SoundReset() { PlayerReset(&SoundPlayer()); }
 
 void SoundSetBlockLayout(int rate) { PlayerSetBlockLayout(&SoundPlayer(), rate); }
 void SoundUseThread(bool useThread) { SoundPlayer().useThread = useThread; }
+void SoundUseDevice(bool useDevice) { SoundPlayer().useDevice = useDevice; }
 
 bool SoundThreadStep() { return PlayerThreadStep(&SoundPlayer()); }
 void SoundPump() { PlayerPump(&SoundPlayer()); }

@@ -38,6 +38,9 @@ void SoundSetBlockLayout(int rate);
 // Whether SoundInit starts the mixing thread (default true). Without it the host drives
 // rendering itself with SoundThreadStep or SoundRenderBlock: offline rendering, tests.
 void SoundUseThread(bool useThread);
+// Whether SoundInit opens the wave device (default true). Without it the host only renders
+// blocks with SoundRenderBlock and reads them from the buffer: offline rendering.
+void SoundUseDevice(bool useDevice);
 
 // One pass of the mixing thread's loop without its sleep: ask the device where it plays and
 // render every block that is due. True when a block was rendered.

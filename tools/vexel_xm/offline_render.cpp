@@ -1,5 +1,5 @@
-// offline_render.cpp — offline rendering for -o and --raw: the sound layer on the null device with
-// no thread, driven block by block, until the song ends.
+// offline_render.cpp — offline rendering for -o and --raw: the sound layer without a device or a
+// thread, driven block by block, until the song ends.
 #include "tools/vexel_xm/offline_render.h"
 
 #include <algorithm>
@@ -7,12 +7,11 @@
 
 #include "music/player_control.h"
 #include "music/sound.h"
-#include "platform/wave.h"
 
 bool XmRenderOffline(const XmRenderRequest& r, Song* song, XmFrameSink sink, void* context, uint64_t* frames) {
   *frames = 0;
-  // No device plays here: the null device stands in and this loop does the thread's work.
-  WaveUseNullDevice();
+  // No device plays here: this loop renders each block and hands it on.
+  SoundUseDevice(false);
   SoundUseThread(false);
   if (!SoundInit(r.rate, 0)) {
     std::fprintf(stderr, "vexel-xm: cannot open sound output at %d Hz\n", r.rate);
