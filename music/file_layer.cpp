@@ -51,7 +51,13 @@ int SoundFileTell(SoundFile* file) {
 
 namespace {
 
-void* StdioOpen(const char* name) { return std::fopen(name, "rb"); }
+// The loaders read in chunks of their own and seek between them: the C library's buffer would
+// only split their reads into 4 KiB calls and read its block again after each seek.
+void* StdioOpen(const char* name) {
+  std::FILE* file = std::fopen(name, "rb");
+  if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
 int StdioClose(void* handle) { return std::fclose(static_cast<std::FILE*>(handle)); }
 int StdioRead(void* buffer, int size, void* handle) {
   if (size <= 0) return 0;

@@ -58,6 +58,8 @@ uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | u
 // read. The host's read routine returns the number of bytes it read, as fread does. Small reads
 // (a pattern is read a byte at a time) are served from a chunk read ahead, so the host's routine
 // is called once per few kilobytes rather than once per byte; large ones go straight through.
+// A seek that lands inside the chunk moves within it: headers are sought past one after another,
+// and each seek would otherwise have the host read the same kilobytes again.
 struct Reader {
   Reader(SoundFile* f, LoadReason* r) : file(f), reason(r) {}
   SoundFile* file;
@@ -65,6 +67,9 @@ struct Reader {
   bool shortRead = false;
   uint8_t chunk[8192];
   size_t at = 0, have = 0;  // chunk[at, have) are the file's next bytes, read ahead
+  // Where the host reads next, counted from the last absolute seek (-1 before one): the chunk
+  // holds the file's bytes [next - have, next).
+  int64_t next = -1;
 
   // Refuses the file: the reason is the load's, the result its caller's to pass on.
   bool Fail(const char* why) { return reason->Fail(why); }
@@ -84,18 +89,24 @@ struct Reader {
     at += n;
     return n;
   }
+  // The host's read at next; the chunk is empty by then (the caller took what it held).
+  int HostRead(void* buffer, int size) {
+    at = have = 0;
+    const int got = std::min(SoundFileRead(buffer, size, file), size);
+    if (got > 0 && next >= 0) next += got;
+    return got;
+  }
   void Read(void* buffer, int size) {
     if (size <= 0) return;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     size_t done = TakeAhead(out, size_t(size));
     if (done < size_t(size) && size_t(size) - done < sizeof chunk) {
-      const int got = SoundFileRead(chunk, int(sizeof chunk), file);
-      at = 0;
-      have = got > 0 ? size_t(std::min(got, int(sizeof chunk))) : 0;
+      const int got = HostRead(chunk, int(sizeof chunk));
+      have = got > 0 ? size_t(got) : 0;
       done += TakeAhead(out + done, size_t(size) - done);
     } else if (done < size_t(size)) {
-      const int got = SoundFileRead(out + done, int(size_t(size) - done), file);
-      done += got > 0 ? size_t(std::min(got, int(size_t(size) - done))) : 0;
+      const int got = HostRead(out + done, int(size_t(size) - done));
+      done += got > 0 ? size_t(got) : 0;
     }
     if (done < size_t(size)) {
       std::memset(out + done, 0, size_t(size) - done);
@@ -107,12 +118,12 @@ struct Reader {
     uint64_t done = TakeAhead(buffer, size_t(std::min<uint64_t>(size, sizeof chunk)));
     while (done < size) {
       const int piece = int(std::min<uint64_t>(size - done, 1u << 20));
-      const int got = SoundFileRead(buffer + done, piece, file);
+      const int got = HostRead(buffer + done, piece);
       if (got <= 0) {
         shortRead = true;
         break;
       }
-      done += uint64_t(std::min(got, piece));
+      done += uint64_t(got);
       if (got < piece) {
         shortRead = true;
         break;
@@ -120,26 +131,34 @@ struct Reader {
     }
     return done;
   }
+  // The position of the next byte read: counted here after a seek, asked of the host otherwise.
   int Tell() {
-    const int position = SoundFileTell(file);
-    return position < 0 ? position : position - int(have - at);
+    const int64_t position = next >= 0 ? next : SoundFileTell(file);
+    return position < 0 || position > INT32_MAX ? -1 : int(position - int64_t(have - at));
   }
   // Seeks to an absolute position; positions beyond what the layer can address count as a short file.
   void SeekTo(int64_t position) {
+    if (next >= 0 && position >= next - int64_t(have) && position <= next) {
+      at = size_t(position - (next - int64_t(have)));
+      return;
+    }
     at = have = 0;
+    next = -1;
     if (position < 0 || position > INT32_MAX) {
       shortRead = true;
       return;
     }
-    SoundFileSeek(file, int(position), 0);
+    if (SoundFileSeek(file, int(position), 0) == 0) next = position;
   }
   void Skip(uint64_t bytes) {
     const size_t ahead = size_t(std::min<uint64_t>(bytes, have - at));
     at += ahead;
     bytes -= ahead;
+    if (bytes > 0) at = have = 0;
     while (bytes > 0) {
       const int piece = int(std::min<uint64_t>(bytes, 1u << 30));
-      SoundFileSeek(file, piece, 1);
+      if (SoundFileSeek(file, piece, 1) != 0) next = -1;
+      else if (next >= 0) next += piece;
       bytes -= uint64_t(piece);
     }
   }
