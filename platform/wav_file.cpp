@@ -3,7 +3,9 @@
 #include "platform/wav_file.h"
 
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -49,7 +51,14 @@ bool WavFileOpen(WavFile& wav, const char* path, int rate, int channels) {
   wav.dataBytes = 0;
   wav.failed = false;
   if (rate <= 0 || channels <= 0 || channels > 255) return false;
-  wav.file = std::fopen(path, "wb");
+  // A file that is there already is written over in place and cut to its length on closing,
+  // not truncated first: ext4 writes out at close a file that was truncated to nothing and
+  // written again (its guard for programs that replace files that way), which took a third of
+  // the time of a short render. Anything but a regular file is opened as it always was.
+  std::error_code error;
+  wav.path.clear();
+  if (std::filesystem::is_regular_file(path, error) && (wav.file = std::fopen(path, "r+b"))) wav.path = path;
+  else wav.file = std::fopen(path, "wb");
   if (!wav.file) return false;
   // Renders append one 20 ms block at a time; a large buffer turns thousands of small writes
   // into a few big ones (half of an offline render's time went to write calls). It is given
@@ -82,6 +91,13 @@ bool WavFileClose(WavFile& wav) {
   if (std::fclose(wav.file) != 0) ok = false;
   wav.file = nullptr;
   wav.buffer.reset();
+  if (!wav.path.empty()) {
+    // Written over in place: what the file held past the new end goes.
+    std::error_code error;
+    std::filesystem::resize_file(wav.path, 44 + wav.dataBytes, error);
+    if (error) ok = false;
+    wav.path.clear();
+  }
   wav.failed = !ok;
   return ok;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 // One WAV file being written: open with WavFileOpen, finish with WavFileClose. It owns the
 // file's stdio buffer, so it is neither copied nor moved, and one left open is closed when it
@@ -17,13 +18,14 @@ struct WavFile {
 
   std::FILE* file = nullptr;
   std::unique_ptr<char[]> buffer;  // the stdio buffer of `file`, freed after the file is closed
+  std::string path;                // a file written over in place, cut to its length on closing
   int rate = 0;
   int channels = 0;
   uint64_t dataBytes = 0;  // sample bytes appended so far
   bool failed = false;     // a write went wrong; WavFileClose reports it
 };
 
-// Creates (or truncates) path and writes a header for 16-bit samples at rate frames per second
+// Creates (or writes over) path and writes a header for 16-bit samples at rate frames per second
 // and channels interleaved channels, with zero sizes until WavFileClose fills them in.
 // False, with errno from the C library, when the file cannot be created. A file still open in
 // wav is closed first.

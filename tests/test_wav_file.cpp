@@ -117,4 +117,28 @@ TEST(WavFile, AFileLeftOpenIsFinishedWhenReopenedOrDropped) {
   }
 }
 
+// A file that is there already is written over: whatever it held, longer or shorter, the result
+// has the same bytes as a file written where there was none.
+TEST(WavFile, AnExistingFileEndsWithTheSameBytesAsANewOne) {
+  const std::string path = ScratchPath("vexel_wav_over.wav");
+  const int16_t frames[] = {1, 2, 3, 4, 5, 6};
+  auto write = [&] {
+    WavFile wav;
+    EXPECT_TRUE(WavFileOpen(wav, path.c_str(), 44100, 2));
+    EXPECT_TRUE(WavFileAppend(wav, frames, 3));
+    EXPECT_TRUE(WavFileClose(wav));
+    return ReadFile(path);
+  };
+  std::remove(path.c_str());
+  const std::vector<uint8_t> fresh = write();
+  ASSERT_EQ(fresh.size(), 44u + 12u);
+  for (size_t before : {size_t(0), size_t(10), size_t(56), size_t(65536)}) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (size_t k = 0; k < before; ++k) std::fputc(0xA5, f);
+    std::fclose(f);
+    EXPECT_EQ(write(), fresh) << "over a file of " << before << " bytes";
+  }
+}
+
 }  // namespace
