@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   SoundUseStdioFiles();
   SoundSetMasterVolume(options.volume);
   if (!options.output.empty() || !options.rawPath.empty() || options.info) return RunOffline(options);
+  // Playing aloud needs the sound card: on Linux this process becomes the player linked with it.
   if (!options.nullDevice) XmHandOverToSoundCard(argv);
 
   const XmLiveResult live = XmPlayList(options);
