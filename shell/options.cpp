@@ -110,7 +110,6 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         if (comma == std::string::npos) break;
         at = comma + 1;
       }
-      o->frameEntry = o->frames[0].entry, o->frameMs = o->frames[0].ms;
       o->mode = Options::Mode::Frame;
     } else if (a == "--contact-sheet") {
       const char* v = need(i, "--contact-sheet");

@@ -14,9 +14,7 @@ struct Options {
   bool silent = false;
   bool exclusive = false;   // full screen by switching the display to 640x480 (Windows)
   std::string dataDir;
-  uint32_t frameEntry = 0;            // --frame: the first (or only) moment asked for
-  uint32_t frameMs = 0;
-  std::vector<ShowPoint> frames;      // --frame: every moment asked for, in the order given
+  std::vector<ShowPoint> frames;  // --frame: every moment asked for, in the order given
   std::string out;
   uint32_t fps = 60;  // --render
   ScalingMode scaling = ScalingMode::Sharp;  // --scaling: the window and the full screen

@@ -228,8 +228,7 @@ TEST_F(RenderStretch, FramesEqualSingleFrameExportsOfWhatTheScreenShowsAtTheirMo
     const Presented& shown = plain.frames[i];
     seenEntries.push_back(shown.entry);
     Options options;
-    options.frameEntry = shown.entry;
-    options.frameMs = shown.t;
+    options.frames = {{true, shown.entry, shown.t}};
     options.out = (TempDir("single") / "frame.png").string();
     ASSERT_EQ(ExportFrame(options), 0);
     char name[32];

@@ -118,8 +118,9 @@ TEST(HeadlessShow, FrameExportWritesTheFirstFrameOfTheEntryAtOrAfterTheTime) {
   std::string error;
   ASSERT_TRUE(ParseOptions(5, const_cast<char**>(argv), &options, &error)) << error;
   ASSERT_EQ(options.mode, Options::Mode::Frame);
-  EXPECT_EQ(options.frameEntry, 9u);
-  EXPECT_EQ(options.frameMs, 700u);
+  ASSERT_EQ(options.frames.size(), 1u);
+  EXPECT_EQ(options.frames[0].entry, 9u);
+  EXPECT_EQ(options.frames[0].ms, 700u);
 
   DataDirectory = GeneratedDataDir();
   testing::internal::CaptureStdout();
@@ -166,8 +167,7 @@ TEST(HeadlessShow, FrameExportWritesTheFirstFrameOfTheEntryAtOrAfterTheTime) {
   DisplayDeviceRelease(device);
 
   // A time the entry never reaches (its last frame is at t = 990): no such frame, status 2.
-  options.frameEntry = 1;
-  options.frameMs = 1000;
+  options.frames = {{true, 1, 1000}};
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   EXPECT_EQ(ExportFrame(options), 2);

@@ -14,16 +14,9 @@
 
 int ExportFrame(const Options& options) {
   std::vector<FrameRequest> requests;
-  if (options.frames.size() > 1) {
-    for (const ShowPoint& p : options.frames) {
-      FrameRequest r;
-      r.entry = p.entry, r.ms = p.ms;
-      requests.push_back(r);
-    }
-  } else {
-    FrameRequest r;
-    r.entry = options.frameEntry, r.ms = options.frameMs;
-    requests.push_back(r);
+  for (const ShowPoint& p : options.frames) {
+    FrameRequest& r = requests.emplace_back();
+    r.entry = p.entry, r.ms = p.ms;
   }
   CaptureShowFrames(&requests);
   int code = 0;
