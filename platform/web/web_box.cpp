@@ -28,9 +28,10 @@ std::vector<std::string_view> Lines(const char* text) {
 }
 
 Layout Place(int width, int height, const char* text) {
+  const std::vector<std::string_view> lines = Lines(text);
   int textW = 0;
-  for (std::string_view line : Lines(text)) textW = std::max(textW, DialogTextWidth(line));
-  const int extraLines = int(Lines(text).size()) - 1;
+  for (std::string_view line : lines) textW = std::max(textW, DialogTextWidth(line));
+  const int extraLines = int(lines.size()) - 1;
   Layout l{};
   l.w = Pad + IconSize + Pad + textW + Pad;
   if (l.w < 180) l.w = 180;

@@ -6,31 +6,16 @@
 #include <cstdlib>
 
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_text.h"
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return L"";
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-  std::wstring out(size_t(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return "";
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
 
 std::string LastError(const char* what) {
   const DWORD code = GetLastError();
   wchar_t* text = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = std::string(what) + ": " + (text ? Utf8(text) : "error " + std::to_string(code));
+  std::string message = std::string(what) + ": " + (text ? Win32Utf8(text) : "error " + std::to_string(code));
   if (text) LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
     message.pop_back();
@@ -79,7 +64,7 @@ std::wstring Win32CommandLine(const std::vector<std::string>& args) {
   std::wstring line;
   for (const std::string& a : args) {
     if (!line.empty()) line += L' ';
-    line += Win32QuoteArgument(Wide(a));
+    line += Win32QuoteArgument(Win32Wide(a));
   }
   return line;
 }
@@ -89,7 +74,7 @@ std::string Win32FindOnPath(const std::string& name) {
   if (size == 0) return "";
   std::wstring path(size, L'\0');
   path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
-  const std::wstring file = Wide(name);
+  const std::wstring file = Win32Wide(name);
   size_t at = 0;
   while (at <= path.size()) {
     size_t end = path.find(L';', at);
@@ -100,7 +85,7 @@ std::string Win32FindOnPath(const std::string& name) {
     if (!dir.empty()) {
       if (dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
       const DWORD attributes = GetFileAttributesW((dir + file).c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Utf8(dir + file);
+      if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Win32Utf8(dir + file);
     }
     at = end + 1;
   }
@@ -117,7 +102,7 @@ bool Win32Child::Start(const std::string& program, const std::vector<std::string
   // The named pipe: one instance, ours alone (FIRST_PIPE_INSTANCE refuses a name taken by
   // someone else), overlapped so that waiting for the child to open it can also watch the
   // child end. A megabyte of buffer takes a good stretch of sound ahead of the reader.
-  pipe_ = CreateNamedPipeW(Wide(pipeName_).c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+  pipe_ = CreateNamedPipeW(Win32Wide(pipeName_).c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
                            PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 1 << 20, 0, 0, nullptr);
   if (pipe_ == INVALID_HANDLE_VALUE) {
     pipe_ = nullptr;
@@ -146,7 +131,7 @@ bool Win32Child::Start(const std::string& program, const std::vector<std::string
   const DWORD flags = CREATE_NEW_PROCESS_GROUP | (GetConsoleWindow() ? 0 : CREATE_NO_WINDOW);
   std::wstring line = Win32CommandLine(args);
   PROCESS_INFORMATION info{};
-  const BOOL started = CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+  const BOOL started = CreateProcessW(Win32Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                                       nullptr, &startup, &info);
   if (!started) error_ = LastError(("cannot start " + program).c_str());
   CloseHandle(childInput);

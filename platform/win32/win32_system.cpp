@@ -10,6 +10,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_text.h"
 
 namespace {
 std::atomic<int> Interrupts{0};
@@ -19,22 +20,14 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
   // The first Ctrl-C is noted; the second is left to the default handler, which ends us.
   return Interrupts.fetch_add(1) == 0 ? TRUE : FALSE;
 }
-
-// Paths travel as UTF-8 inside the program (the manifest makes it the ANSI code page), so a
-// wide name from Windows is turned into UTF-8 here.
-std::string Utf8(const wchar_t* wide, int length) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, length, out.data(), n, nullptr, nullptr);
-  return out;
-}
 }  // namespace
 
 std::string ExecutableDirectory() {
   wchar_t buf[32768];
   const DWORD n = GetModuleFileNameW(nullptr, buf, DWORD(sizeof buf / sizeof buf[0]));
   if (n == 0 || n >= sizeof buf / sizeof buf[0]) return "";
-  std::string path = Utf8(buf, int(n));
+  // Paths travel as UTF-8 inside the program.
+  std::string path = Win32Utf8(std::wstring_view(buf, n));
   const size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
