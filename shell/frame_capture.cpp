@@ -42,6 +42,12 @@ void CaptureShowFrames(std::vector<FrameRequest>* requests) {
   RunHeadlessShow(backend, show);
 }
 
+std::vector<FrameRequest> FrameRequestsFor(const std::vector<ShowPoint>& moments) {
+  std::vector<FrameRequest> requests(moments.size());
+  for (size_t i = 0; i < moments.size(); ++i) requests[i].entry = moments[i].entry, requests[i].ms = moments[i].ms;
+  return requests;
+}
+
 std::string CapturedFrameLine(const CapturedFrame& frame) {
   return "entry=" + std::to_string(frame.entry) + " t=" + std::to_string(frame.t) +
          " frame=" + std::to_string(frame.frame);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/export_stretch.h"
+
 struct CapturedFrame {
   std::vector<uint32_t> pixels;  // 640x480, 0x00RRGGBB (byte X cleared)
   uint32_t entry = 0, t = 0, frame = 0;
@@ -24,6 +26,8 @@ struct FrameRequest {
 // one already asked for is found all the same); the run stops once every entry asked for is
 // over. A replay per frame would cost a whole show's start each time.
 void CaptureShowFrames(std::vector<FrameRequest>* requests);
+// A request for each moment (--frame's list), in the order given.
+std::vector<FrameRequest> FrameRequestsFor(const std::vector<ShowPoint>& moments);
 
 // The line `vexel --frame` prints for a captured frame ("entry=E t=T frame=F"), and the message
 // for an entry that shows no frame at t >= ms (without the program's name): the page's ?frame

@@ -41,12 +41,7 @@ int ShowFrames(const std::string& points) {
     WebEnded(2, error.c_str());
     return 2;
   }
-  std::vector<FrameRequest> asks;
-  for (const ShowPoint& p : asked.frames) {
-    FrameRequest r;
-    r.entry = p.entry, r.ms = p.ms;
-    asks.push_back(r);
-  }
+  std::vector<FrameRequest> asks = FrameRequestsFor(asked.frames);
   CaptureShowFrames(&asks);
 
   std::string title;

@@ -13,11 +13,7 @@
 #include "shell/sequencer.h"
 
 int ExportFrame(const Options& options) {
-  std::vector<FrameRequest> requests;
-  for (const ShowPoint& p : options.frames) {
-    FrameRequest& r = requests.emplace_back();
-    r.entry = p.entry, r.ms = p.ms;
-  }
+  std::vector<FrameRequest> requests = FrameRequestsFor(options.frames);
   CaptureShowFrames(&requests);
   int code = 0;
   for (const FrameRequest& r : requests) {
